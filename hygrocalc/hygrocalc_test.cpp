@@ -1,0 +1,402 @@
+#include "hygrocalc/hygrocalc.hpp"
+
+#include <gtest/gtest.h>
+#include <array>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace hygrocalc {
+namespace {
+
+constexpr double kSeaLevelPa = 101325;
+constexpr double kSeaLevelPsi = 14.696;
+
+// A computed value and its reference figure; the default tolerance suits six significant digits.
+struct Figure {
+  const char* name;
+  std::function<double()> compute;
+  double expected;
+  double relative_tolerance = 1e-5;
+};
+
+void ExpectFigures(const std::vector<Figure>& figures) {
+  for (const auto& figure : figures) {
+    SCOPED_TRACE(figure.name);
+    const double value = figure.compute();
+    if (figure.relative_tolerance == 0) {
+      EXPECT_EQ(value, figure.expected);
+    } else {
+      EXPECT_NEAR(value, figure.expected, std::abs(figure.expected) * figure.relative_tolerance);
+    }
+  }
+}
+
+struct Failure {
+  const char* name;
+  std::function<void()> call;
+  std::string message;
+};
+
+void ExpectFailures(const std::vector<Failure>& failures) {
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    try {
+      failure.call();
+      ADD_FAILURE() << "no error";
+    } catch (const InvalidValue& error) {
+      EXPECT_EQ(error.what(), failure.message);
+    }
+  }
+}
+
+class SiUnits : public ::testing::Test {
+ protected:
+  void SetUp() override { SetUnitSystem(SI); }
+};
+
+class IpUnits : public ::testing::Test {
+ protected:
+  void SetUp() override { SetUnitSystem(IP); }
+};
+
+TEST(UnitSystemTest, SelectionSetsSystemAndToleranceTogether) {
+  SetUnitSystem(IP);
+  EXPECT_EQ(GetUnitSystem(), UnitSystem::IP);
+  EXPECT_TRUE(isIP());
+  EXPECT_EQ(GetTolerance(), 0.001 * 1.8);
+  EXPECT_NE(GetTolerance(), 0.0018);
+
+  SetUnitSystem(SI);
+  EXPECT_EQ(GetUnitSystem(), UnitSystem::SI);
+  EXPECT_FALSE(isIP());
+  EXPECT_EQ(GetTolerance(), 0.001);
+}
+
+TEST(UnitSystemTest, RefusedSystemLeavesSelectionUnchanged) {
+  SetUnitSystem(IP);
+  try {
+    SetUnitSystem(static_cast<UnitSystem>(7));
+    ADD_FAILURE() << "no error";
+  } catch (const InvalidValue& error) {
+    EXPECT_STREQ(error.what(), "The system of units has to be either SI or IP.");
+  }
+  EXPECT_EQ(GetUnitSystem(), UnitSystem::IP);
+  EXPECT_EQ(GetTolerance(), 0.001 * 1.8);
+}
+
+TEST(UnitSystemTest, ErrorIsAnInvalidArgument) {
+  SetUnitSystem(SI);
+  EXPECT_THROW(GetSatVapPres(300), std::invalid_argument);
+}
+
+TEST_F(SiUnits, SaturationPressureOverIceUpToTheTriplePointThenOverWater) {
+  ExpectFigures({
+      {"20 C", [] { return GetSatVapPres(20); }, 2338.80},
+      {"0 C, ice", [] { return GetSatVapPres(0); }, 611.154},
+      {"0.01 C, ice", [] { return GetSatVapPres(0.01); }, 611.657},
+      {"0.02 C, water", [] { return GetSatVapPres(0.02); }, 612.101},
+      {"-100 C, lower end", [] { return GetSatVapPres(-100); }, 0.0014051, 1e-4},
+      {"200 C, upper end", [] { return GetSatVapPres(200); }, 1555074},
+      {"vapour pressure at a dew point", [] { return GetVapPresFromTDewPoint(20); }, 2338.80},
+  });
+}
+
+TEST_F(SiUnits, LogDerivativeMatchesTheSlopeOfTheSaturationPressure) {
+  for (const double t : {-40.0, -0.5, 0.005, 0.02, 25.0, 150.0}) {
+    SCOPED_TRACE(t);
+    const double step = 1e-5;
+    const double slope =
+        (std::log(GetSatVapPres(t + step)) - std::log(GetSatVapPres(t - step))) / (2 * step);
+    EXPECT_NEAR(dLnPws_(t), slope, 1e-6);
+  }
+}
+
+TEST_F(IpUnits, SaturationPressure) {
+  ExpectFigures({
+      {"68 F", [] { return GetSatVapPres(68); }, 0.339215},
+      {"-148 F, lower end", [] { return GetSatVapPres(-148); }, 2.0380e-07, 1e-3},
+      {"32.018 F, ice, meets 32.02 F water", [] { return GetSatVapPres(32.018); },
+       GetSatVapPres(32.02), 1e-4},
+  });
+}
+
+TEST_F(SiUnits, DewPointFromVapourPressure) {
+  const double vap_pres = 0.8 * GetSatVapPres(25);
+  EXPECT_NEAR(GetTDewPointFromVapPres(25, vap_pres), 21.3094, 1e-4);
+  // The solver stops at a step within the tolerance; three or so steps leave it far closer.
+  EXPECT_NEAR(GetSatVapPres(GetTDewPointFromVapPres(25, vap_pres)), vap_pres, 1e-6 * vap_pres);
+  // Above saturation the result is capped at the dry bulb.
+  EXPECT_EQ(GetTDewPointFromVapPres(25, 1.2 * GetSatVapPres(25)), 25);
+  EXPECT_EQ(GetTDewPointFromVapPres(-20, GetSatVapPres(10)), -20);
+}
+
+TEST_F(IpUnits, DewPointFromVapourPressure) {
+  const double vap_pres = 0.8 * GetSatVapPres(77);
+  EXPECT_NEAR(GetTDewPointFromVapPres(77, vap_pres), 21.3094 * 1.8 + 32, 1e-3);
+}
+
+TEST_F(SiUnits, RelativeHumidityAndVapourPressure) {
+  ExpectFigures({
+      {"RH 0 accepted", [] { return GetVapPresFromRelHum(25, 0); }, 0, 0},
+      {"RH 1 accepted", [] { return GetVapPresFromRelHum(25, 1); }, GetSatVapPres(25), 0},
+      {"above saturation gives RH above 1",
+       [] { return GetRelHumFromVapPres(25, 2 * GetSatVapPres(25)); }, 2, 0},
+  });
+}
+
+TEST_F(SiUnits, FailuresOfSaturationAndDewPoint) {
+  const double below_validity = 0.5 * GetSatVapPres(-100);
+  ExpectFailures({
+      {"below -100 C", [] { GetSatVapPres(-100.0001); },
+       "Dry bulb temperature must be in range [-100, 200]°C"},
+      {"above 200 C", [] { GetSatVapPres(200.0001); },
+       "Dry bulb temperature must be in range [-100, 200]°C"},
+      {"dew point of zero vapour pressure", [] { GetTDewPointFromVapPres(25, 0); },
+       "Partial pressure of water vapor is outside range of validity of equations"},
+      {"dew point of negative vapour pressure", [] { GetTDewPointFromVapPres(25, -1); },
+       "Partial pressure of water vapor is outside range of validity of equations"},
+      {"dew point below validity", [=] { GetTDewPointFromVapPres(25, below_validity); },
+       "Partial pressure of water vapor is outside range of validity of equations"},
+      {"dew point above validity", [] { GetTDewPointFromVapPres(25, 2e6); },
+       "Partial pressure of water vapor is outside range of validity of equations"},
+      {"dew point starts at a dry bulb out of range", [] { GetTDewPointFromVapPres(250, 1000); },
+       "Dry bulb temperature must be in range [-100, 200]°C"},
+      {"dew point that never converges",
+       [] { GetTDewPointFromVapPres(25, std::numeric_limits<double>::quiet_NaN()); },
+       "Convergence not reached in GetTDewPointFromVapPres. Stopping."},
+      {"RH above 1", [] { GetVapPresFromRelHum(25, 1.0000001); },
+       "Relative humidity is outside range [0, 1]"},
+      {"RH below 0", [] { GetVapPresFromRelHum(25, -0.1); },
+       "Relative humidity is outside range [0, 1]"},
+      {"negative vapour pressure", [] { GetRelHumFromVapPres(25, -1); },
+       "Partial pressure of water vapor in moist air cannot be negative"},
+  });
+}
+
+TEST_F(IpUnits, RangeOfTheSaturationPressure) {
+  EXPECT_GT(GetSatVapPres(392), 0);
+  ExpectFailures({
+      {"above 392 F", [] { GetSatVapPres(392.5); },
+       "Dry bulb temperature must be in range [-148, 392]°F"},
+      {"below -148 F", [] { GetSatVapPres(-148.5); },
+       "Dry bulb temperature must be in range [-148, 392]°F"},
+  });
+}
+
+TEST_F(SiUnits, RelationsOfAStatePoint) {
+  const double P = kSeaLevelPa;
+  ExpectFigures({
+      {"W from wet bulb", [=] { return GetHumRatioFromTWetBulb(25, 20, P); }, 0.0125980},
+      {"W from wet bulb, clamped", [=] { return GetHumRatioFromTWetBulb(50, 5, P); }, 1e-07, 0},
+      {"wet bulb from W", [=] { return GetTWetBulbFromHumRatio(25, 0.01, P); }, 17.9859},
+      {"wet bulb of saturated air", [=] { return GetTWetBulbFromHumRatio(25, 0.03, P); }, 25, 0},
+      {"RH above saturation", [=] { return GetRelHumFromHumRatio(25, 0.03, P); }, 1.4712, 1e-4},
+      {"W from RH 0, clamped", [=] { return GetHumRatioFromRelHum(25, 0, P); }, 1e-07, 0},
+      {"dew point of W 0, clamped", [=] { return GetTDewPointFromHumRatio(25, 0, P); }, -87.107,
+       1e-5},
+      {"W of vapour above total pressure", [] { return GetHumRatioFromVapPres(2000, 1000); }, 1e-07,
+       0},
+      {"vapour pressure of W 0, clamped", [=] { return GetVapPresFromHumRatio(0, P); },
+       P * 1e-07 / (0.621945 + 1e-07), 1e-12},
+      {"enthalpy", [] { return GetMoistAirEnthalpy(25, 0.01); }, 50625, 1e-12},
+      {"enthalpy of W 0, clamped", [] { return GetMoistAirEnthalpy(25, 0); }, 25150.25475, 1e-12},
+      {"volume", [=] { return GetMoistAirVolume(25, 0.01, P); }, 0.858205},
+      {"saturation W", [=] { return GetSatHumRatio(25, P); }, 0.0200811},
+      {"W from dew point", [=] { return GetHumRatioFromTDewPoint(13.8640, P); }, 0.00988104, 1e-5},
+      {"dew point from RH", [] { return GetTDewPointFromRelHum(25, 0.5); }, 13.8640, 1e-5},
+      {"RH from dew point", [] { return GetRelHumFromTDewPoint(25, 25); }, 1, 0},
+      {"wet bulb from RH", [=] { return GetTWetBulbFromRelHum(25, 0.5, P); }, 17.8894},
+      {"wet bulb from dew point", [=] { return GetTWetBulbFromTDewPoint(25, 13.8640, P); }, 17.8894,
+       1e-5},
+      {"RH from wet bulb", [=] { return GetRelHumFromTWetBulb(25, 20, P); }, 0.634754},
+      {"dew point from wet bulb", [=] { return GetTDewPointFromTWetBulb(25, 20, P); }, 17.5902},
+      {"atmosphere at sea level", [] { return GetStandardAtmPressure(0); }, 101325, 0},
+      {"atmosphere at 1000 m", [] { return GetStandardAtmPressure(1000); }, 89874.52, 1e-7},
+      {"atmosphere at -500 m", [] { return GetStandardAtmPressure(-500); }, 107477.54, 1e-7},
+  });
+}
+
+TEST_F(SiUnits, PsychrometerEquationSwitchesAtFreezing) {
+  const double P = kSeaLevelPa;
+  const double ws_at_zero = GetSatHumRatio(0, P);
+  const double water_form = (2501 * ws_at_zero - 1.006 * 5) / (2501 + 1.86 * 5);
+  EXPECT_NEAR(GetHumRatioFromTWetBulb(5, 0, P), water_form, 1e-15);
+
+  const double ws_below = GetSatHumRatio(-0.5, P);
+  const double ice_form = ((2830 + 0.24 * 0.5) * ws_below - 1.006 * 5.5) / (2830 + 1.86 * 5 + 1.05);
+  EXPECT_NEAR(GetHumRatioFromTWetBulb(5, -0.5, P), ice_form, 1e-15);
+}
+
+TEST(WetBulbSolverTest, InvertsThePsychrometerEquationAboveAndBelowFreezing) {
+  struct Case {
+    UnitSystem units;
+    double t_dry_bulb, hum_ratio, pressure;
+  };
+  for (const Case& c : {Case{SI, 25, 0.01, kSeaLevelPa}, Case{SI, 2, 0.001, kSeaLevelPa},
+                        Case{SI, -20, 0.0002, 80000}, Case{IP, 30, 0.001, kSeaLevelPsi},
+                        Case{IP, 95, 0.015, kSeaLevelPsi}}) {
+    SCOPED_TRACE(c.t_dry_bulb);
+    SetUnitSystem(c.units);
+    const double t_wet_bulb = GetTWetBulbFromHumRatio(c.t_dry_bulb, c.hum_ratio, c.pressure);
+    EXPECT_LT(t_wet_bulb, c.t_dry_bulb);
+    // Within the tolerance of the bisection, the wet bulb gives back the humidity ratio.
+    const double tolerance = GetTolerance();
+    EXPECT_LE(GetHumRatioFromTWetBulb(c.t_dry_bulb, t_wet_bulb - tolerance, c.pressure),
+              c.hum_ratio);
+    EXPECT_GE(GetHumRatioFromTWetBulb(c.t_dry_bulb, t_wet_bulb + tolerance, c.pressure),
+              c.hum_ratio);
+  }
+}
+
+TEST_F(IpUnits, RelationsOfAStatePoint) {
+  const double P = kSeaLevelPsi;
+  ExpectFigures({
+      {"W from wet bulb", [=] { return GetHumRatioFromTWetBulb(77, 68, P); }, 0.0126003},
+      {"wet bulb from W", [=] { return GetTWetBulbFromHumRatio(77, 0.01, P); }, 64.3698},
+      {"enthalpy", [] { return GetMoistAirEnthalpy(77, 0.01); }, 29.43188},
+      {"volume", [=] { return GetMoistAirVolume(77, 0.01, P); }, 13.74698},
+      {"atmosphere at sea level", [] { return GetStandardAtmPressure(0); }, 14.696, 0},
+  });
+  EXPECT_THROW(GetStandardAtmPressure(145447), std::domain_error);
+}
+
+TEST_F(SiUnits, FailuresOfTheStatePointRelations) {
+  const double P = kSeaLevelPa;
+  ExpectFailures({
+      {"W from negative vapour pressure", [=] { GetHumRatioFromVapPres(-1, P); },
+       "Partial pressure of water vapor in moist air cannot be negative"},
+      {"vapour pressure of negative W", [=] { GetVapPresFromHumRatio(-0.001, P); },
+       "Humidity ratio is negative"},
+      {"W from RH above 1", [=] { GetHumRatioFromRelHum(25, 1.01, P); },
+       "Relative humidity is outside range [0, 1]"},
+      {"RH of negative W, own wording", [=] { GetRelHumFromHumRatio(25, -0.001, P); },
+       "Humidity ratio cannot be negative"},
+      {"dew point of negative W", [=] { GetTDewPointFromHumRatio(25, -0.001, P); },
+       "Humidity ratio cannot be negative"},
+      {"dew point of RH 0", [] { GetTDewPointFromRelHum(25, 0); },
+       "Partial pressure of water vapor is outside range of validity of equations"},
+      {"dew point of RH checked before the dry bulb", [] { GetTDewPointFromRelHum(300, 2); },
+       "Relative humidity is outside range [0, 1]"},
+      {"RH from dew point above dry bulb", [] { GetRelHumFromTDewPoint(25, 26); },
+       "Dew point temperature is above dry bulb temperature"},
+      {"W from wet bulb above dry bulb", [=] { GetHumRatioFromTWetBulb(25, 26, P); },
+       "Wet bulb temperature is above dry bulb temperature"},
+      {"wet bulb check before the range check", [=] { GetHumRatioFromTWetBulb(250, 260, P); },
+       "Wet bulb temperature is above dry bulb temperature"},
+      {"W from wet bulb out of range", [=] { GetHumRatioFromTWetBulb(25, -120, P); },
+       "Dry bulb temperature must be in range [-100, 200]°C"},
+      {"wet bulb of negative W", [=] { GetTWetBulbFromHumRatio(25, -0.001, P); },
+       "Humidity ratio cannot be negative"},
+      {"wet bulb of dry air at low pressure", [] { GetTWetBulbFromHumRatio(25, 0, 5000); },
+       "Partial pressure of water vapor is outside range of validity of equations"},
+      {"wet bulb from RH above 1", [=] { GetTWetBulbFromRelHum(25, 1.5, P); },
+       "Relative humidity is outside range [0, 1]"},
+      {"wet bulb from dew point above dry bulb", [=] { GetTWetBulbFromTDewPoint(25, 30, P); },
+       "Dew point temperature is above dry bulb temperature"},
+      {"RH from wet bulb above dry bulb", [=] { GetRelHumFromTWetBulb(25, 26, P); },
+       "Wet bulb temperature is above dry bulb temperature"},
+      {"dew point from wet bulb above dry bulb", [=] { GetTDewPointFromTWetBulb(25, 26, P); },
+       "Wet bulb temperature is above dry bulb temperature"},
+      {"enthalpy of negative W", [] { GetMoistAirEnthalpy(25, -0.001); },
+       "Humidity ratio is negative"},
+      {"volume of negative W", [=] { GetMoistAirVolume(25, -0.001, P); },
+       "Humidity ratio is negative"},
+  });
+  EXPECT_THROW(GetStandardAtmPressure(50000), std::domain_error);
+  EXPECT_NO_THROW(GetStandardAtmPressure(44330.76));
+}
+
+TEST_F(SiUnits, FurtherRelations) {
+  const double P = kSeaLevelPa;
+  ExpectFigures({
+      {"specific humidity", [] { return GetSpecificHumFromHumRatio(0.01); }, 0.00990099},
+      {"W from specific humidity", [] { return GetHumRatioFromSpecificHum(0.01); }, 0.0101010},
+      {"W from specific humidity 0, clamped", [] { return GetHumRatioFromSpecificHum(0); }, 1e-07,
+       0},
+      {"dry-air enthalpy", [] { return GetDryAirEnthalpy(25); }, 25150, 1e-12},
+      {"dry-air density", [=] { return GetDryAirDensity(25, P); }, 1.18396},
+      {"dry-air volume", [=] { return GetDryAirVolume(25, P); }, 0.844624},
+      {"dry bulb from enthalpy", [] { return GetTDryBulbFromEnthalpyAndHumRatio(50625, 0.01); }, 25,
+       1e-12},
+      {"W from enthalpy", [] { return GetHumRatioFromEnthalpyAndTDryBulb(50625, 25); }, 0.01,
+       1e-12},
+      {"W from enthalpy below dry air, clamped",
+       [] { return GetHumRatioFromEnthalpyAndTDryBulb(20000, 25); }, 1e-07, 0},
+      {"saturated-air enthalpy", [=] { return GetSatAirEnthalpy(25, P); }, 76306.66, 1e-7},
+      {"vapour pressure deficit", [=] { return GetVaporPressureDeficit(25, 0.01, P); }, 1565.83},
+      {"deficit of supersaturated air", [=] { return GetVaporPressureDeficit(25, 0.03, P); },
+       -1493.37},
+      {"degree of saturation", [=] { return GetDegreeOfSaturation(25, 0.01, P); }, 0.497980},
+      {"moist-air density", [=] { return GetMoistAirDensity(25, 0.01, P); }, 1.176875},
+      {"dry bulb from volume",
+       [=] { return GetTDryBulbFromMoistAirVolumeAndHumRatio(0.8582048, 0.01, P); }, 25, 1e-6},
+      {"atmosphere temperature", [] { return GetStandardAtmTemperature(1000); }, 8.5, 1e-12},
+      {"sea-level pressure", [] { return GetSeaLevelPressure(89874.52, 1000, 8.5); }, 101324.77,
+       1e-7},
+      {"station pressure", [] { return GetStationPressure(101325, 1000, 8.5); }, 89874.73, 1e-7},
+  });
+}
+
+TEST_F(IpUnits, FurtherRelations) {
+  ExpectFigures({
+      {"dry-air enthalpy", [] { return GetDryAirEnthalpy(77); }, 18.48, 1e-12},
+      {"dry-air volume", [] { return GetDryAirVolume(77, kSeaLevelPsi); }, 13.52945},
+      {"dry bulb from enthalpy", [] { return GetTDryBulbFromEnthalpyAndHumRatio(29.43188, 0.01); },
+       77, 1e-6},
+      {"atmosphere temperature", [] { return GetStandardAtmTemperature(1000); }, 55.4338},
+      {"sea level and back",
+       [] { return GetStationPressure(GetSeaLevelPressure(13.0, 3000, 50), 3000, 50); }, 13.0,
+       1e-12},
+  });
+}
+
+TEST_F(SiUnits, FailuresOfTheFurtherRelations) {
+  const double P = kSeaLevelPa;
+  ExpectFailures({
+      {"specific humidity of negative W", [] { GetSpecificHumFromHumRatio(-0.001); },
+       "Humidity ratio cannot be negative"},
+      {"W from specific humidity 1", [] { GetHumRatioFromSpecificHum(1); },
+       "Specific humidity is outside range [0, 1)"},
+      {"W from negative specific humidity", [] { GetHumRatioFromSpecificHum(-0.1); },
+       "Specific humidity is outside range [0, 1)"},
+      {"dry bulb from enthalpy, negative W", [] { GetTDryBulbFromEnthalpyAndHumRatio(5e4, -1); },
+       "Humidity ratio is negative"},
+      {"deficit, own check before the nested one", [=] { GetVaporPressureDeficit(25, -1, P); },
+       "Humidity ratio is negative"},
+      {"degree of saturation, negative W", [=] { GetDegreeOfSaturation(25, -1, P); },
+       "Humidity ratio is negative"},
+      {"moist-air density, negative W", [=] { GetMoistAirDensity(25, -1, P); },
+       "Humidity ratio is negative"},
+      {"dry bulb from volume, negative W",
+       [=] { GetTDryBulbFromMoistAirVolumeAndHumRatio(0.85, -1, P); },
+       "Humidity ratio is negative"},
+      {"saturated-air enthalpy out of range", [=] { GetSatAirEnthalpy(201, P); },
+       "Dry bulb temperature must be in range [-100, 200]°C"},
+  });
+}
+
+void ExpectBundle(const std::array<double, 7>& actual, const std::array<double, 7>& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(actual[i], expected[i], 1e-5 * expected[i]) << "position " << i;
+  }
+}
+
+TEST_F(SiUnits, StateBundlesInTheirOrder) {
+  const double P = kSeaLevelPa;
+  ExpectBundle(CalcPsychrometricsFromTWetBulb(25, 20, P),
+               {0.0125980, 17.5902, 0.634754, 2011.67, 57243.42, 0.861733, 0.627356});
+  ExpectBundle(CalcPsychrometricsFromRelHum(25, 0.5, P),
+               {0.00988104, 17.8894, 13.8640, 1584.61, 50321.96, 0.858043, 0.492056});
+  // A dew point above the dry bulb is not refused here.
+  const auto from_dew_point = CalcPsychrometricsFromTDewPoint(25, 30, P);
+  EXPECT_NEAR(from_dew_point[2], 1.33977, 1e-5);
+  EXPECT_EQ(from_dew_point[1], 25);
+  EXPECT_GT(from_dew_point[6], 1);
+}
+
+}  // namespace
+}  // namespace hygrocalc
