@@ -1,0 +1,210 @@
+#include "airprops/air.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using airprops::PropsSI;
+
+constexpr double kAirMolarMass = 0.02896546;  // kg/mol
+constexpr double kAirGasConstant = 8.31451;   // J/(mol·K)
+
+// Published values of the equation of state, ten significant digits each.
+struct ReferenceRow {
+  double t_celsius;
+  double pressure_pa;
+  double cp_mass;
+  double d_molar;
+  double cp0_mass;
+  double z;
+};
+
+constexpr ReferenceRow kReferenceRows[] = {
+    {25.00, 101325.00, 1006.308143, 40.88726656, 1004.686548, 0.9996709254},
+    {25.00, 89874.52, 1006.124801, 36.26536227, 1004.686548, 0.9997078217},
+    {12.50, 101325.00, 1005.934943, 42.68179522, 1004.137957, 0.9995466000},
+    {35.00, 101325.00, 1006.696305, 39.55703282, 1005.197315, 0.9997561233},
+    {-5.00, 101325.00, 1005.618235, 45.47709916, 1003.523984, 0.9993310846},
+    {60.00, 79495.22, 1007.754534, 28.70053998, 1006.776554, 0.9999412173},
+    {-50.00, 101325.00, 1005.920980, 54.69758385, 1002.611207, 0.9984237851},
+    {-25.00, 101325.00, 1005.548732, 49.15839793, 1003.014931, 0.9990056676},
+    {0.00, 101325.00, 1005.684396, 44.64163926, 1003.682162, 0.9993983173},
+    {20.00, 101325.00, 1006.144032, 41.58660634, 1004.455475, 0.9996237652},
+    {50.00, 101325.00, 1007.430580, 37.71678847, 1006.091228, 0.9998643550},
+    {75.00, 101325.00, 1009.068531, 35.00353169, 1007.944431, 1.000003887},
+    {100.00, 101325.00, 1011.233123, 32.65506666, 1010.277019, 1.000105768},
+    {25.00, 30000.00, 1005.166479, 12.10298126, 1004.686548, 0.9999019613},
+    {-50.00, 30000.00, 1003.588565, 16.17673131, 1002.611207, 0.9995325269},
+    {100.00, 110000.00, 1011.314932, 35.45052281, 1010.277019, 1.000114986},
+};
+
+double KelvinOf(const ReferenceRow& row) {
+  return 273.15 + row.t_celsius;
+}
+
+// Half a unit in the tenth significant digit: the value rounds to the tabulated digits.
+double TenDigitTolerance(double reference) {
+  return 0.5 * std::pow(10.0, std::floor(std::log10(std::abs(reference))) - 9.0);
+}
+
+double RoundToFourDecimals(double value) {
+  return std::round(value * 1e4) / 1e4;
+}
+
+class ReferenceTable : public testing::TestWithParam<ReferenceRow> {};
+
+TEST_P(ReferenceTable, EveryOutputRoundsToTheTabulatedDigits) {
+  const ReferenceRow& row = GetParam();
+  const struct {
+    std::string_view output;
+    double expected;
+    double tolerance;
+  } checks[] = {
+      {"Cpmass", row.cp_mass, TenDigitTolerance(row.cp_mass)},
+      {"Dmolar", row.d_molar, TenDigitTolerance(row.d_molar)},
+      {"Dmass", row.d_molar * kAirMolarMass, TenDigitTolerance(row.d_molar) * kAirMolarMass},
+      {"Cp0mass", row.cp0_mass, TenDigitTolerance(row.cp0_mass)},
+      {"Z", row.z, TenDigitTolerance(row.z)},
+  };
+  for (const auto& check : checks) {
+    EXPECT_NEAR(PropsSI(check.output, "T", KelvinOf(row), "P", row.pressure_pa, "Air"),
+                check.expected, check.tolerance)
+        << check.output;
+  }
+}
+
+TEST_P(ReferenceTable, CpRoundedToFourDecimalsAsTheEnergyBalanceUsesIt) {
+  const ReferenceRow& row = GetParam();
+  EXPECT_EQ(RoundToFourDecimals(PropsSI("Cpmass", "T", KelvinOf(row), "P", row.pressure_pa, "Air")),
+            RoundToFourDecimals(row.cp_mass));
+}
+
+TEST_P(ReferenceTable, InputsInEitherOrderGiveTheSameValue) {
+  const ReferenceRow& row = GetParam();
+  for (std::string_view output : {"Cpmass", "Cvmass", "Cp0mass", "Dmass", "Dmolar", "Z"}) {
+    EXPECT_EQ(PropsSI(output, "P", row.pressure_pa, "T", KelvinOf(row), "Air"),
+              PropsSI(output, "T", KelvinOf(row), "P", row.pressure_pa, "Air"))
+        << output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PublishedStates, ReferenceTable, testing::ValuesIn(kReferenceRows));
+
+TEST(AirState, IntermediateValuesAtRoomConditions) {
+  const airprops::AirState state = airprops::GetAirStateFromTP(298.15, 101325.0);
+  const double cv_over_r = 2.5000508761865228 + 0.00086532749676608729;
+  const struct {
+    const char* name;
+    double value;
+    double expected;
+  } checks[] = {
+      {"tau", state.tau, 0.44484722455140036},
+      {"delta", state.delta, 0.0039135184351605417},
+      {"tau2_a0_tautau", state.tau2_a0_tautau, -2.5000508761865228},
+      {"delta_ar_delta", state.delta_ar_delta, -0.00032907458114231277},
+      {"delta2_ar_deltadelta", state.delta2_ar_deltadelta, 3.0140278199264347e-06},
+      {"tau2_ar_tautau", state.tau2_ar_tautau, -0.00086532749676608729},
+      {"delta_tau_ar_deltatau", state.delta_tau_ar_deltatau, -0.0023897475815016968},
+      {"Dmolar", PropsSI("Dmolar", "T", 298.15, "P", 101325.0, "Air"), 40.887266555026791},
+      {"Cpmass", PropsSI("Cpmass", "T", 298.15, "P", 101325.0, "Air"), 1006.3081425141253},
+      {"Cvmass", PropsSI("Cvmass", "T", 298.15, "P", 101325.0, "Air"),
+       cv_over_r * kAirGasConstant / kAirMolarMass},
+      {"Cp0mass", PropsSI("Cp0mass", "T", 298.15, "P", 101325.0, "Air"),
+       3.5000508761865228 * kAirGasConstant / kAirMolarMass},
+  };
+  for (const auto& check : checks) {
+    EXPECT_NEAR(check.value, check.expected, 1e-12 * std::abs(check.expected)) << check.name;
+  }
+}
+
+// The density solve must land on the state whose pressure was asked for, up to the edges of
+// the accepted range, including the dense fluid near 150 K and 10 MPa.
+TEST(AirState, DensitySolveReproducesThePressureAcrossTheAcceptedRange) {
+  for (double temperature_k : {150.0, 200.0, 298.15, 1000.0, 2000.0}) {
+    for (double pressure_pa : {1e-3, 1e3, 101325.0, 3.8e6, 1e7}) {
+      const airprops::AirState state = airprops::GetAirStateFromTP(temperature_k, pressure_pa);
+      const double density = airprops::GetMolarDensity(state);
+      const double pressure =
+          density * kAirGasConstant * temperature_k * airprops::GetCompressibilityFactor(state);
+      EXPECT_NEAR(pressure, pressure_pa, 1e-13 * pressure_pa)
+          << temperature_k << " K, " << pressure_pa << " Pa";
+      EXPECT_GT(airprops::GetMolarCp(state), airprops::GetMolarCv(state))
+          << temperature_k << " K, " << pressure_pa << " Pa";
+    }
+  }
+}
+
+std::string RefusalMessage(std::string_view output, std::string_view name1, double value1,
+                           std::string_view name2, double value2, std::string_view fluid) {
+  try {
+    const double value = PropsSI(output, name1, value1, name2, value2, fluid);
+    return "no refusal, got " + std::to_string(value);
+  } catch (const std::invalid_argument& refusal) {
+    EXPECT_NE(dynamic_cast<const airprops::InvalidRequest*>(&refusal), nullptr);
+    return refusal.what();
+  }
+}
+
+TEST(PropsSI, RefusesWhatItCannotAnswerAndSaysWhatWasAsked) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    std::string_view output;
+    std::string_view name1;
+    double value1;
+    std::string_view name2;
+    double value2;
+    std::string_view fluid;
+    std::string_view message;
+  } cases[] = {
+      {"Cpmass", "T", 298.15, "P", 101325, "Water",
+       R"(PropsSI("Cpmass", "T", 298.15, "P", 101325, "Water"): unknown fluid "Water"; )"
+       R"(only "Air" is available)"},
+      {"Hmass", "T", 298.15, "P", 101325, "Air",
+       R"(PropsSI("Hmass", "T", 298.15, "P", 101325, "Air"): unknown output "Hmass"; )"
+       R"(available: Cpmass, Cvmass, Cp0mass, Dmass, Dmolar, Z)"},
+      {"Cpmass", "T", 298.15, "Q", 0, "Air",
+       R"(PropsSI("Cpmass", "T", 298.15, "Q", 0, "Air"): inputs must be "T" and "P" in )"
+       R"(either order, not "T" and "Q")"},
+      {"Cpmass", "T", 298.15, "T", 300, "Air",
+       R"(PropsSI("Cpmass", "T", 298.15, "T", 300, "Air"): inputs must be "T" and "P" in )"
+       R"(either order, not "T" and "T")"},
+      {"Cpmass", "t", 298.15, "p", 101325, "Air",
+       R"(PropsSI("Cpmass", "t", 298.15, "p", 101325, "Air"): inputs must be "T" and "P" in )"
+       R"(either order, not "t" and "p")"},
+      {"Cpmass", "T", kNaN, "P", 101325, "Air",
+       R"(PropsSI("Cpmass", "T", nan, "P", 101325, "Air"): T = nan is not a finite number)"},
+      {"Cpmass", "P", kInf, "T", 298.15, "Air",
+       R"(PropsSI("Cpmass", "P", inf, "T", 298.15, "Air"): P = inf is not a finite number)"},
+      {"Cpmass", "T", 149.99, "P", 101325, "Air",
+       R"(PropsSI("Cpmass", "T", 149.99, "P", 101325, "Air"): T = 149.99 K is outside )"
+       R"(150 to 2000 K)"},
+      {"Dmass", "P", 101325, "T", 2000.5, "Air",
+       R"(PropsSI("Dmass", "P", 101325, "T", 2000.5, "Air"): T = 2000.5 K is outside )"
+       R"(150 to 2000 K)"},
+      {"Cpmass", "T", 298.15, "P", 0, "Air",
+       R"(PropsSI("Cpmass", "T", 298.15, "P", 0, "Air"): P = 0 Pa is not above 0 Pa)"},
+      {"Cpmass", "T", 298.15, "P", -101325, "Air",
+       R"(PropsSI("Cpmass", "T", 298.15, "P", -101325, "Air"): P = -101325 Pa is not )"
+       R"(above 0 Pa)"},
+      {"Cpmass", "T", 298.15, "P", 1.0000001e7, "Air",
+       R"(PropsSI("Cpmass", "T", 298.15, "P", 10000001, "Air"): P = 10000001 Pa is )"
+       R"(above 1e+07 Pa)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RefusalMessage(c.output, c.name1, c.value1, c.name2, c.value2, c.fluid), c.message);
+  }
+}
+
+TEST(AirState, RefusesStatesOutsideTheAcceptedRange) {
+  EXPECT_THROW(airprops::GetAirStateFromTP(100.0, 101325.0), airprops::InvalidRequest);
+  EXPECT_THROW(airprops::GetAirStateFromTP(298.15, std::nan("")), airprops::InvalidRequest);
+}
+
+}  // namespace
