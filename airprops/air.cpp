@@ -127,8 +127,8 @@ double IdealTau2AlphaTauTau(double tau, double log_tau) {
 TauFactors ComputeTauFactors(double log_tau) {
   TauFactors factors{};
   for (std::size_t i = 0; i < kResidualTerms.size(); ++i) {
-    const auto& [n, d, t, l] = kResidualTerms[i];
-    factors[i] = t == 0.0 ? n : n * std::exp(t * log_tau);
+    const ResidualTerm& term = kResidualTerms[i];
+    factors[i] = term.t == 0.0 ? term.n : term.n * std::exp(term.t * log_tau);
   }
   return factors;
 }
@@ -172,7 +172,8 @@ std::optional<double> SolveReducedDensity(const TauFactors& tau_factors, double 
     const double slope = 1.0 + 2.0 * sums.delta_ar_delta + sums.delta2_ar_deltadelta;
     const double step = residual / slope;
     delta -= step;
-    if (std::abs(step) < kNewtonTolerance * std::abs(delta)) {
+    // "<=" so that a density that underflows to zero also counts as converged.
+    if (std::abs(step) <= kNewtonTolerance * std::abs(delta)) {
       return delta;
     }
   }

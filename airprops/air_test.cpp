@@ -140,6 +140,16 @@ TEST(AirState, DensitySolveReproducesThePressureAcrossTheAcceptedRange) {
   }
 }
 
+// Towards zero pressure the real-gas heat capacity must become the ideal-gas one, down to a
+// density that underflows.
+TEST(AirState, CpTendsToTheIdealGasValueAtVanishingPressure) {
+  for (double pressure_pa : {1e-200, 1e-310, std::numeric_limits<double>::denorm_min()}) {
+    const airprops::AirState state = airprops::GetAirStateFromTP(298.15, pressure_pa);
+    EXPECT_EQ(airprops::GetMolarCp(state), airprops::GetMolarIdealGasCp(state))
+        << pressure_pa << " Pa";
+  }
+}
+
 std::string RefusalMessage(std::string_view output, std::string_view name1, double value1,
                            std::string_view name2, double value2, std::string_view fluid) {
   try {
