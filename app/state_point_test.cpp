@@ -1,0 +1,198 @@
+#include "app/state_point.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "hygrocalc/hygrocalc.hpp"
+
+namespace kelvora {
+namespace {
+
+class StatePointTest : public ::testing::Test {
+ protected:
+  void SetUp() override { hygrocalc::SetUnitSystem(hygrocalc::SI); }
+};
+
+std::array<double, 9> evaluate(const char* altitude, const char* dry_bulb, std::string_view kind,
+                               const char* value) {
+  return final_values(
+      evaluate_state_point(kind, dry_bulb, value, pressure_from_altitude_text(altitude)));
+}
+
+TEST_F(StatePointTest, TableValuesOfTheEntries) {
+  struct Case {
+    const char* altitude;
+    const char* dry_bulb;
+    std::string_view kind;
+    const char* value;
+    std::array<double, 9> expected;
+  };
+  // kPa, dry bulb, wet bulb, RH %, dew point, g/kg, kJ/kg, m³/kg, kg/m³.
+  const Case cases[] = {
+      {"0",
+       "25",
+       kKindWetBulb,
+       "20",
+       {101.325, 25.0, 20.0, 63.5, 17.59, 12.598, 57.24, 0.862, 1.16}},
+      {"0",
+       "25",
+       kKindRelHum,
+       "50",
+       {101.325, 25.0, 17.89, 50.0, 13.86, 9.881, 50.32, 0.858, 1.165}},
+      {"0",
+       "25",
+       kKindEnthalpy,
+       "50",
+       {101.325, 25.0, 17.79, 49.4, 13.67, 9.7547, 50.0, 0.858, 1.166}},
+      // The enthalpy 50.625 is an exact tie and goes to the even digit.
+      {"0",
+       "25",
+       kKindHumRatio,
+       "10",
+       {101.325, 25.0, 17.99, 50.6, 14.05, 10.0, 50.62, 0.858, 1.165}},
+      {"1000",
+       "25",
+       kKindWetBulb,
+       "20",
+       {89.875, 25.0, 20.0, 64.7, 17.88, 14.513, 62.12, 0.974, 1.026}},
+      // Above saturation: no error, wet bulb and dew point at the dry bulb. The density is
+      // 1 / v (1.129), not the moist-air density (1 + w) / v (1.164).
+      {"0",
+       "25",
+       kKindHumRatio,
+       "30",
+       {101.325, 25.0, 25.0, 147.1, 25.0, 30.0, 101.57, 0.885, 1.129}},
+      {"0",
+       "25",
+       kKindRelHum,
+       "100",
+       {101.325, 25.0, 25.0, 100.0, 25.0, 20.0811, 76.31, 0.872, 1.147}},
+      // The psychrometer equation goes negative: minimum humidity ratio, wet bulb as entered.
+      {"0", "50", kKindWetBulb, "5", {101.325, 50.0, 5.0, 0.0, -87.11, 0.0001, 50.3, 0.915, 1.092}},
+      {"0", "0", kKindWetBulb, "0", {101.325, 0.0, 0.0, 100.0, 0.0, 3.7741, 9.44, 0.778, 1.285}},
+      // Exactly the enthalpy of dry air: a humidity ratio of zero, without error.
+      {"0",
+       "25",
+       kKindEnthalpy,
+       "25.15",
+       {101.325, 25.0, 8.27, 0.0, -87.11, 0.0, 25.15, 0.845, 1.184}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.altitude << " m, " << c.dry_bulb << " C, " << c.kind << " " << c.value);
+    const auto values = evaluate(c.altitude, c.dry_bulb, c.kind, c.value);
+    for (std::size_t row = 0; row < values.size(); ++row) {
+      EXPECT_EQ(values[row], c.expected[row]) << "row " << row;
+    }
+  }
+}
+
+TEST_F(StatePointTest, StatePointKeepsUnroundedValues) {
+  const StatePoint point = evaluate_state_point(kKindRelHum, "25", "55", 101325);
+  // The fraction goes back to percent last, with its rounding error.
+  EXPECT_EQ(point.RH, 55.00000000000001);
+  EXPECT_EQ(point.P, 101325);
+  EXPECT_EQ(point.Tdb, 25);
+}
+
+TEST_F(StatePointTest, FailuresCarryTheirOwnText) {
+  struct Case {
+    const char* dry_bulb;
+    std::string_view kind;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"25", kKindRelHum, "0",
+       "Partial pressure of water vapor is outside range of validity of equations"},
+      {"25", kKindEnthalpy, "20", "Humidity ratio cannot be negative"},
+      {"25", kKindRelHum, "101", "Relative humidity is outside range [0, 1]"},
+      {"201", kKindHumRatio, "10", "Dry bulb temperature must be in range [-100, 200]°C"},
+      {"25", kKindWetBulb, "26", "Wet bulb temperature is above dry bulb temperature"},
+      {"", kKindWetBulb, "20", "\"\" is not a number"},
+      // The dry bulb is read before the value.
+      {".", kKindWetBulb, "", "\".\" is not a number"},
+      {"25", kKindRelHum, "", "\"\" is not a number"},
+      {"25", "Dew point", "20", "Unknown kind of second property: \"Dew point\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dry_bulb << " C, " << c.kind << " " << c.value);
+    try {
+      evaluate_state_point(c.kind, c.dry_bulb, c.value, 101325);
+      ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST_F(StatePointTest, VeryDryAirHighUpIsOutsideTheEquations) {
+  const double pressure = pressure_from_altitude_text("20000");
+  try {
+    evaluate_state_point(kKindHumRatio, "25", "0", pressure);
+    ADD_FAILURE() << "no error";
+  } catch (const hygrocalc::InvalidValue& error) {
+    EXPECT_STREQ(error.what(),
+                 "Partial pressure of water vapor is outside range of validity of equations");
+  }
+}
+
+TEST_F(StatePointTest, AltitudeTextBecomesThePressure) {
+  EXPECT_EQ(pressure_from_altitude_text("0"), 101325);
+  EXPECT_NEAR(pressure_from_altitude_text("1000"), 89874.52, 0.01);
+  EXPECT_THROW(pressure_from_altitude_text(""), std::invalid_argument);
+  EXPECT_THROW(pressure_from_altitude_text("."), std::invalid_argument);
+  EXPECT_THROW(pressure_from_altitude_text("44331"), std::domain_error);
+  EXPECT_NO_THROW(pressure_from_altitude_text("44330.76"));
+}
+
+TEST(ParseNumberTest, ReadsUnsignedDecimalsOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"25", 25},
+      {"0", 0},
+      {"007", 7},
+      {".5", 0.5},
+      {"5.", 5},
+      {"2.675", 2.675},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"..", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"-1", std::nullopt},
+      {"+1", std::nullopt},
+      {"1e5", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"inf", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.value) {
+      EXPECT_EQ(parse_number(c.text), *c.value);
+    } else {
+      try {
+        parse_number(c.text);
+        ADD_FAILURE() << "no error";
+      } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(error.what(), "\"" + std::string(c.text) + "\" is not a number");
+      }
+    }
+  }
+}
+
+TEST(ParseNumberTest, RefusesDigitsBeyondTheRangeOfDoubles) {
+  const std::string huge(400, '9');
+  EXPECT_THROW(parse_number(huge), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace kelvora
