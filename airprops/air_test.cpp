@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -94,7 +98,23 @@ TEST_P(ReferenceTable, InputsInEitherOrderGiveTheSameValue) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PublishedStates, ReferenceTable, testing::ValuesIn(kReferenceRows));
+void PrintTo(const ReferenceRow& row, std::ostream* out) {
+  *out << KelvinOf(row) << " K, " << row.pressure_pa << " Pa";
+}
+
+// "T298_15K_P89874_52Pa": test names may hold letters, digits and underscores only.
+std::string RowName(const testing::TestParamInfo<ReferenceRow>& info) {
+  const auto digits = [](double value) {
+    std::array<char, 32> text{};
+    std::string name(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+  };
+  return "T" + digits(KelvinOf(info.param)) + "K_P" + digits(info.param.pressure_pa) + "Pa";
+}
+
+INSTANTIATE_TEST_SUITE_P(PublishedStates, ReferenceTable, testing::ValuesIn(kReferenceRows),
+                         RowName);
 
 TEST(AirState, IntermediateValuesAtRoomConditions) {
   const airprops::AirState state = airprops::GetAirStateFromTP(298.15, 101325.0);
