@@ -19,7 +19,7 @@ using airprops::PropsSI;
 constexpr double kAirMolarMass = 0.02896546;  // kg/mol
 constexpr double kAirGasConstant = 8.31451;   // J/(mol·K)
 
-// Published values of the equation of state, ten significant digits each.
+// Reference values of the equation of state, ten significant digits each.
 struct ReferenceRow {
   double t_celsius;
   double pressure_pa;
