@@ -1,0 +1,372 @@
+#include "app/pdf_document.hpp"
+
+#include <hpdf.h>
+#include <png.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kBaselineFactor = 0.3;  // baseline sits 0.3 font sizes below a cell's middle
+
+double to_points(double mm) {
+  return mm * kPointsPerMm;
+}
+// Page coordinates run upwards from the bottom edge.
+double to_page_y(double mm_from_top) {
+  return to_points(PdfDocument::kPageHeight - mm_from_top);
+}
+
+std::string postscript_name(std::string_view family, FontStyle style) {
+  struct CoreFamily {
+    std::string_view family;
+    std::array<std::string_view, 3> names;  // regular, bold, italic
+  };
+  static constexpr std::array<CoreFamily, 3> kCoreFonts{{
+      {"Helvetica", {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique"}},
+      {"Times", {"Times-Roman", "Times-Bold", "Times-Italic"}},
+      {"Courier", {"Courier", "Courier-Bold", "Courier-Oblique"}},
+  }};
+  for (const auto& core : kCoreFonts) {
+    if (core.family == family) return std::string(core.names.at(static_cast<size_t>(style)));
+  }
+  throw std::invalid_argument("Unknown font family: " + std::string(family));
+}
+
+Rgb checked(Rgb color) {
+  for (int channel : {color.red, color.green, color.blue}) {
+    if (channel < 0 || channel > 255) {
+      throw std::invalid_argument("Colour channel outside 0 to 255: " + std::to_string(channel));
+    }
+  }
+  return color;
+}
+
+HPDF_REAL unit(int channel) {
+  return static_cast<HPDF_REAL>(channel / 255.0);
+}
+
+struct UConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, UConverterCloser>;
+
+ConverterPtr open_windows_1252() {
+  UErrorCode status = U_ZERO_ERROR;
+  ConverterPtr converter(ucnv_open("windows-1252", &status));
+  if (U_FAILURE(status)) {
+    throw std::runtime_error(std::string("Cannot open the Windows-1252 converter: ") +
+                             u_errorName(status));
+  }
+  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+  return converter;
+}
+
+// An opaque 8-bit RGB raster; transparent pixels are laid over white, since an alpha mask would
+// be embedded uncompressed.
+struct RgbRaster {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  std::vector<png_byte> pixels;
+};
+
+RgbRaster read_png(const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  const std::string name = file.string();
+  if (png_image_begin_read_from_file(&image, name.c_str()) == 0) {
+    throw std::runtime_error("Cannot read the image \"" + name + "\": " + image.message);
+  }
+  image.format = PNG_FORMAT_RGB;
+  RgbRaster raster{image.width, image.height, std::vector<png_byte>(PNG_IMAGE_SIZE(image))};
+  const png_color white{255, 255, 255};
+  if (png_image_finish_read(&image, &white, raster.pixels.data(), 0, nullptr) == 0) {
+    const std::string message = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("Cannot read the image \"" + name + "\": " + message);
+  }
+  return raster;
+}
+
+}  // namespace
+
+struct PdfDocument::Library {
+  HPDF_Doc doc = nullptr;
+  HPDF_Page page = nullptr;
+  HPDF_STATUS error = HPDF_OK;
+  HPDF_STATUS error_detail = 0;
+  ConverterPtr converter = open_windows_1252();
+
+  Library() {
+    doc = HPDF_New(&Library::record_error, this);
+    if (doc == nullptr) throw std::runtime_error("Cannot create a PDF document");
+    check(HPDF_SetCompressionMode(doc, HPDF_COMP_ALL), "set the compression");
+  }
+  ~Library() { HPDF_Free(doc); }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  // The writer reports errors through this callback and a status; throwing from inside the C
+  // library is not safe, so the error is kept and raised by check().
+  static void record_error(HPDF_STATUS error, HPDF_STATUS detail, void* self) {
+    auto* library = static_cast<Library*>(self);
+    library->error = error;
+    library->error_detail = detail;
+  }
+
+  void check(HPDF_STATUS status, std::string_view action) {
+    if (status == HPDF_OK && error == HPDF_OK) return;
+    const HPDF_STATUS code = error != HPDF_OK ? error : status;
+    std::array<char, 64> details{};
+    std::snprintf(details.data(), details.size(), " (error 0x%04X, detail %u)",
+                  static_cast<unsigned>(code), static_cast<unsigned>(error_detail));
+    error = HPDF_OK;
+    HPDF_ResetError(doc);
+    throw std::runtime_error("PDF writer cannot " + std::string(action) + details.data());
+  }
+
+  template <typename Handle>
+  Handle checked_handle(Handle handle, std::string_view action) {
+    check(handle == nullptr ? HPDF_FAILD_TO_ALLOC_MEM : HPDF_OK, action);
+    return handle;
+  }
+
+  HPDF_Page open_page() {
+    if (page == nullptr) throw std::logic_error("No page has been added to the PDF document");
+    return page;
+  }
+
+  HPDF_Font font(const std::string& name) {
+    return checked_handle(HPDF_GetFont(doc, name.c_str(), "WinAnsiEncoding"), "load font " + name);
+  }
+
+  std::string encode(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::u16string utf16(utf8.size(), u'\0');
+    int32_t utf16_length = 0;
+    u_strFromUTF8(utf16.data(), static_cast<int32_t>(utf16.size()), &utf16_length, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    std::string encoded(utf8.size(), '\0');
+    const int32_t encoded_length =
+        ucnv_fromUChars(converter.get(), encoded.data(), static_cast<int32_t>(encoded.size()),
+                        utf16.data(), utf16_length, &status);
+    ucnv_reset(converter.get());
+    if (U_FAILURE(status)) {
+      throw std::invalid_argument("Text cannot be written in Windows-1252: \"" + std::string(utf8) +
+                                  "\"");
+    }
+    encoded.resize(static_cast<size_t>(encoded_length));
+    if (encoded.find('\0') != std::string::npos) {
+      throw std::invalid_argument("Text holds a NUL character");
+    }
+    return encoded;
+  }
+};
+
+PdfDocument::PdfDocument() : library_(std::make_unique<Library>()) {}
+
+PdfDocument::~PdfDocument() = default;
+
+void PdfDocument::add_page() {
+  if (page_open_) end_page();
+  begin_page();
+}
+
+void PdfDocument::begin_page() {
+  auto& lib = *library_;
+  lib.page = lib.checked_handle(HPDF_AddPage(lib.doc), "add a page");
+  lib.check(HPDF_Page_SetSize(lib.page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT), "size the page");
+  lib.check(HPDF_Page_SetLineWidth(lib.page, static_cast<HPDF_REAL>(to_points(kLineWidth))),
+            "set the line width");
+  page_open_ = true;
+  x_ = kMargin;
+  y_ = kMargin;
+  // The header's fonts and colours are its own; the body continues with those it had before.
+  const Style body_style = style_;
+  in_header_or_footer_ = true;
+  header();
+  in_header_or_footer_ = false;
+  style_ = body_style;
+}
+
+void PdfDocument::end_page() {
+  in_header_or_footer_ = true;
+  footer();
+  in_header_or_footer_ = false;
+  page_open_ = false;
+}
+
+void PdfDocument::set_auto_page_break(bool enabled, double bottom_margin) {
+  auto_page_break_ = enabled;
+  bottom_margin_ = bottom_margin;
+}
+
+void PdfDocument::set_font(std::string_view family, FontStyle style, double size_pt) {
+  if (!(size_pt > 0.0)) throw std::invalid_argument("Font size must be positive");
+  style_.font = Font{postscript_name(family, style), size_pt};
+}
+
+void PdfDocument::set_text_color(Rgb color) {
+  style_.text_color = checked(color);
+}
+
+void PdfDocument::set_text_color(int grey) {
+  set_text_color(Rgb{grey, grey, grey});
+}
+
+void PdfDocument::set_fill_color(Rgb color) {
+  style_.fill_color = checked(color);
+}
+
+void PdfDocument::set_draw_color(Rgb color) {
+  style_.draw_color = checked(color);
+}
+
+const PdfDocument::Font& PdfDocument::current_font() const {
+  if (!style_.font) throw std::logic_error("No font has been set before writing text");
+  return *style_.font;
+}
+
+void PdfDocument::cell(double width, double height, std::string_view text, const CellStyle& style) {
+  const std::string encoded = library_->encode(text);
+  const bool below_break = y_ + height > kPageHeight - bottom_margin_;
+  if (auto_page_break_ && below_break && !in_header_or_footer_) {
+    const double x = x_;
+    add_page();
+    x_ = x;
+  }
+  if (width == 0.0) width = kPageWidth - kMargin - x_;
+  draw_cell_box(width, height, style);
+  if (!encoded.empty()) draw_cell_text(width, height, encoded, style.align);
+  last_cell_height_ = height;
+  if (style.cursor_after == CursorAfter::NextLine) {
+    x_ = kMargin;
+    y_ += height;
+  } else {
+    x_ += width;
+  }
+}
+
+void PdfDocument::draw_cell_box(double width, double height, const CellStyle& style) {
+  if (!style.border && !style.fill) return;
+  auto& lib = *library_;
+  const HPDF_Page page = lib.open_page();
+  const Rgb& fill = style_.fill_color;
+  const Rgb& draw = style_.draw_color;
+  lib.check(HPDF_Page_SetRGBFill(page, unit(fill.red), unit(fill.green), unit(fill.blue)),
+            "set the fill colour");
+  lib.check(HPDF_Page_SetRGBStroke(page, unit(draw.red), unit(draw.green), unit(draw.blue)),
+            "set the draw colour");
+  lib.check(HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(to_points(x_)),
+                                static_cast<HPDF_REAL>(to_page_y(y_ + height)),
+                                static_cast<HPDF_REAL>(to_points(width)),
+                                static_cast<HPDF_REAL>(to_points(height))),
+            "draw a cell");
+  HPDF_STATUS status = HPDF_OK;
+  if (style.border && style.fill) {
+    status = HPDF_Page_FillStroke(page);
+  } else if (style.fill) {
+    status = HPDF_Page_Fill(page);
+  } else {
+    status = HPDF_Page_Stroke(page);
+  }
+  lib.check(status, "paint a cell");
+}
+
+void PdfDocument::draw_cell_text(double width, double height, const std::string& encoded,
+                                 Align align) {
+  auto& lib = *library_;
+  const HPDF_Page page = lib.open_page();
+  const Font& font = current_font();
+  const HPDF_Font handle = lib.font(font.postscript_name);
+  const HPDF_TextWidth advance =
+      HPDF_Font_TextWidth(handle, reinterpret_cast<const HPDF_BYTE*>(encoded.data()),
+                          static_cast<HPDF_UINT>(encoded.size()));
+  const double text_width = advance.width / 1000.0 * font.size_pt / kPointsPerMm;
+  double offset = kCellMargin;
+  if (align == Align::Center) offset = (width - text_width) / 2.0;
+  if (align == Align::Right) offset = width - kCellMargin - text_width;
+  const double font_size_mm = font.size_pt / kPointsPerMm;
+  const double baseline = y_ + 0.5 * height + kBaselineFactor * font_size_mm;
+  const Rgb& color = style_.text_color;
+
+  lib.check(HPDF_Page_BeginText(page), "begin a text");
+  lib.check(HPDF_Page_SetFontAndSize(page, handle, static_cast<HPDF_REAL>(font.size_pt)),
+            "set the font");
+  lib.check(HPDF_Page_SetRGBFill(page, unit(color.red), unit(color.green), unit(color.blue)),
+            "set the text colour");
+  lib.check(HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(to_points(x_ + offset)),
+                              static_cast<HPDF_REAL>(to_page_y(baseline)), encoded.c_str()),
+            "write a text");
+  lib.check(HPDF_Page_EndText(page), "end a text");
+}
+
+void PdfDocument::line(double x1, double y1, double x2, double y2) {
+  auto& lib = *library_;
+  const HPDF_Page page = lib.open_page();
+  const Rgb& draw = style_.draw_color;
+  lib.check(HPDF_Page_SetRGBStroke(page, unit(draw.red), unit(draw.green), unit(draw.blue)),
+            "set the draw colour");
+  lib.check(HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(to_points(x1)),
+                             static_cast<HPDF_REAL>(to_page_y(y1))),
+            "draw a line");
+  lib.check(HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(to_points(x2)),
+                             static_cast<HPDF_REAL>(to_page_y(y2))),
+            "draw a line");
+  lib.check(HPDF_Page_Stroke(page), "draw a line");
+}
+
+void PdfDocument::image(const std::filesystem::path& png_file, double x, double y, double width) {
+  auto& lib = *library_;
+  const HPDF_Page page = lib.open_page();
+  const RgbRaster raster = read_png(png_file);
+  const HPDF_Image image =
+      lib.checked_handle(HPDF_LoadRawImageFromMem(lib.doc, raster.pixels.data(), raster.width,
+                                                  raster.height, HPDF_CS_DEVICE_RGB, 8),
+                         "embed the image " + png_file.string());
+  const double height = width * raster.height / raster.width;
+  lib.check(HPDF_Page_DrawImage(page, image, static_cast<HPDF_REAL>(to_points(x)),
+                                static_cast<HPDF_REAL>(to_page_y(y + height)),
+                                static_cast<HPDF_REAL>(to_points(width)),
+                                static_cast<HPDF_REAL>(to_points(height))),
+            "place the image " + png_file.string());
+}
+
+void PdfDocument::set_y(double y) {
+  x_ = kMargin;
+  y_ = y >= 0.0 ? y : kPageHeight + y;
+}
+
+void PdfDocument::line_break() {
+  line_break(last_cell_height_);
+}
+
+void PdfDocument::line_break(double height) {
+  x_ = kMargin;
+  y_ += height;
+}
+
+std::string PdfDocument::output() {
+  if (!page_open_ && library_->page == nullptr) add_page();
+  if (page_open_) end_page();
+  auto& lib = *library_;
+  lib.check(HPDF_SaveToStream(lib.doc), "assemble the document");
+  std::string bytes(HPDF_GetStreamSize(lib.doc), '\0');
+  auto size = static_cast<HPDF_UINT32>(bytes.size());
+  const HPDF_STATUS status =
+      HPDF_ReadFromStream(lib.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+  if (status == HPDF_STREAM_EOF) lib.error = HPDF_OK;
+  lib.check(status == HPDF_STREAM_EOF ? HPDF_OK : status, "read the document back");
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace kelvora

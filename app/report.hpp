@@ -1,0 +1,33 @@
+#pragma once
+// The one-page PDF report: header with logo, titles and date; the chart snapshot; the property
+// table; for a process the flow rate and the three powers; the footer.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "app/table_model.hpp"
+
+namespace kelvora {
+
+// What the report shows, taken from the window at the moment of the request.
+struct ReportInput {
+  std::filesystem::path logo;
+  std::filesystem::path chart_snapshot;
+  PropertyData data;
+  // The flow-rate entry as typed: empty prints the integer 0, a number prints that number.
+  std::string flow_entry;
+  PowerResults powers;
+  std::chrono::system_clock::time_point generated_at;
+};
+
+// The finished PDF. Throws on any failure: a missing or unreadable image, a flow entry that is
+// not a number, a text the core fonts cannot show.
+std::string build_report(const ReportInput& input);
+
+// Builds the report, writes it beside the destination and renames it into place, so the
+// destination only ever holds a complete report. On failure it throws and leaves no new file
+// behind; a file already at the destination stays as it was.
+void write_report(const ReportInput& input, const std::filesystem::path& destination);
+
+}  // namespace kelvora
