@@ -17,7 +17,6 @@ using PropertyData = std::vector<std::vector<TableValue>>;
 
 inline constexpr std::size_t kPropertyRowCount = 9;
 inline constexpr std::size_t kMaxProcessPoints = 10;
-inline constexpr std::size_t kSpecificVolumeRow = 7;
 
 // Labels shown right after start-up.
 inline constexpr std::array<std::string_view, kPropertyRowCount> kStartupLabels = {

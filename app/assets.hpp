@@ -1,0 +1,14 @@
+#pragma once
+// Where the application's asset files ("logo.ico", "logo.png") are looked up.
+
+#include <filesystem>
+#include <string_view>
+
+namespace kelvora {
+
+// The asset's path in the resource directory of the installed or built program
+// (<program directory>/../share/kelvora) when that directory exists, else in the absolute
+// current working directory. The file itself need not exist.
+std::filesystem::path asset_path(std::string_view rel_path);
+
+}  // namespace kelvora

@@ -1,0 +1,127 @@
+#include "app/energy_balance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "airprops/air.hpp"
+
+namespace kelvora {
+namespace {
+
+constexpr double kSeaLevelPa = 101325.0;
+
+// The four quantities the balance reads from a table column.
+struct Column {
+  double dry_bulb, hum_ratio_g_kg, enthalpy, density;
+};
+
+PropertyData table_of(const std::vector<Column>& columns) {
+  PropertyData data = reset_property_data();
+  for (const Column& c : columns) {
+    append_point(
+        data, {101.325, c.dry_bulb, 0.0, 0.0, 0.0, c.hum_ratio_g_kg, c.enthalpy, 0.0, c.density});
+  }
+  return data;
+}
+
+std::vector<std::string> texts_of(const EnergyBalance& balance) {
+  return {format_value(balance.total), format_value(balance.sensible),
+          format_value(balance.latent)};
+}
+
+struct SpecialCase {
+  const char* name;
+  Column first, last;
+  double flow_rate;
+  std::vector<std::string> expected;  // total, sensible, latent
+};
+
+class EnergyBalanceSpecialCase : public testing::TestWithParam<SpecialCase> {};
+
+TEST_P(EnergyBalanceSpecialCase, GivesTheExpectedPowers) {
+  const SpecialCase& c = GetParam();
+  const auto balance =
+      compute_energy_balance(table_of({c.first, c.last}), c.flow_rate, kSeaLevelPa);
+  ASSERT_TRUE(balance.has_value());
+  EXPECT_EQ(texts_of(*balance), c.expected);
+}
+
+// m_dot = 1.2 kg/m³ × 3600 m³/h / 3600 = 1.2 kg/s, so the total is 1.2 × Δh.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnergyBalanceSpecialCase,
+    testing::Values(SpecialCase{"IdenticalPoints",
+                                {25, 10, 50.62, 1.2},
+                                {25, 10, 50.62, 1.2},
+                                3600,
+                                {"0.0", "0.0", "0"}},
+                    SpecialCase{"EqualDryBulbMakesSensibleZero",
+                                {25, 10, 50.62, 1.2},
+                                {25, 12, 55.72, 1.2},
+                                3600,
+                                {"6.12", "0", "6.12"}},
+                    SpecialCase{"EqualHumRatioMakesLatentZero",
+                                {20, 10, 45.5, 1.2},
+                                {30, 10, 55.7, 1.2},
+                                3600,
+                                {"12.24", "12.24", "0"}},
+                    SpecialCase{"HumidificationWithNegativeLatentIsASignConflict",
+                                {25, 10, 50.62, 1.2},
+                                {30, 10.5, 52.0, 1.2},
+                                3600,
+                                {"1.66", "-", "-"}},
+                    SpecialCase{"DehumidificationWithPositiveLatentIsASignConflict",
+                                {30, 12, 60.0, 1.2},
+                                {20, 11.9, 59.0, 1.2},
+                                3600,
+                                {"-1.2", "-", "-"}},
+                    SpecialCase{"NoFlowGivesZeroPowers",
+                                {20, 10, 45.5, 1.2},
+                                {30, 12, 60.8, 1.2},
+                                0,
+                                {"0.0", "0.0", "0.0"}}),
+    [](const testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
+
+TEST(EnergyBalance, SplitsTheTotalWithTheRoundedSpecificHeatAtTheMeanTemperature) {
+  const auto balance =
+      compute_energy_balance(table_of({{20, 8, 40.37, 1.2}, {30, 12, 60.8, 1.16}}), 1800, 90000.0);
+  ASSERT_TRUE(balance.has_value());
+  const double cp = round_to(airprops::PropsSI("Cpmass", "T", 298.15, "P", 90000.0, "Air"), 4);
+  const double mass_flow = (1.2 + 1.16) / 2.0 * 1800 / 3600;
+  const double total = round_to(mass_flow * (60.8 - 40.37), 2);
+  const double sensible = round_to(mass_flow * cp / 1000.0 * 10.0, 2);
+  EXPECT_EQ(std::get<double>(balance->total), total);
+  EXPECT_EQ(std::get<double>(balance->sensible), sensible);
+  EXPECT_EQ(std::get<double>(balance->latent), round_to(total - sensible, 2));
+  EXPECT_NEAR(sensible, 5.94, 0.01);  // about 1.006 kJ/(kg·K) for air near room temperature
+}
+
+TEST(EnergyBalance, UsesOnlyTheFirstAndTheNewestPoint) {
+  const Column first{20, 8, 40.37, 1.2}, last{30, 12, 60.8, 1.16};
+  const auto direct = compute_energy_balance(table_of({first, last}), 1000, kSeaLevelPa);
+  const auto through = compute_energy_balance(
+      table_of({first, {5, 3, 12.5, 1.27}, {45, 30, 122.6, 1.08}, last}), 1000, kSeaLevelPa);
+  ASSERT_TRUE(direct && through);
+  EXPECT_EQ(texts_of(*direct), texts_of(*through));
+}
+
+TEST(EnergyBalance, ASinglePointGivesNoBalanceAndAnEmptyTableIsRefused) {
+  EXPECT_FALSE(compute_energy_balance(table_of({{25, 10, 50.62, 1.165}}), 1, kSeaLevelPa));
+  EXPECT_THROW(compute_energy_balance(reset_property_data(), 1, kSeaLevelPa),
+               std::invalid_argument);
+}
+
+TEST(EnergyBalance, ASinglePointStillEvaluatesTheSpecificHeat) {
+  // A pressure the specific-heat function refuses fails already on the first point.
+  EXPECT_THROW(compute_energy_balance(table_of({{25, 10, 50.62, 1.165}}), 1, -1.0),
+               std::invalid_argument);
+}
+
+TEST(EnergyBalance, LabelHasThreeLinesInTheTableNumberFormat) {
+  const EnergyBalance balance{1.5, 0LL, std::string("-")};
+  EXPECT_EQ(energy_label_text(balance), "Energy (total) 1.5 KW\n (sensible) 0 KW\n (latent) - KW");
+}
+
+}  // namespace
+}  // namespace kelvora

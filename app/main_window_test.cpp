@@ -1,0 +1,535 @@
+#include "app/main_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+// Every test runs in its own working directory, where the window writes its snapshot.
+class MainWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "main_window_test";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+      install_fonts();
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(work_dir_.isValid());
+    previous_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(work_dir_.path().toStdString());
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+  }
+
+  void TearDown() override {
+    window_.reset();
+    std::filesystem::current_path(previous_dir_);
+  }
+
+  template <typename Widget>
+  Widget* find(const char* name) const {
+    auto* widget = window_->findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QLineEdit* entry(const char* name) const { return find<QLineEdit>(name); }
+  QLabel* label(const char* name) const { return find<QLabel>(name); }
+  QTableView* tree() const { return find<QTableView>("tree"); }
+
+  // Replaces an entry's text by typing, as a user would after selecting everything.
+  void type_into(const char* name, const QString& text) const {
+    QLineEdit* line = entry(name);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, text);
+  }
+
+  void choose_kind(int index) const { find<QComboBox>("combo1")->setCurrentIndex(index); }
+  void click(const char* button) const {
+    QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
+  }
+  void show_point() const { click("btn_point"); }
+  void add_point() const { click("btn_process"); }
+  void switch_to_process() const { click("radio_process"); }
+  void switch_to_point() const { click("radio_point"); }
+
+  // Enters a state (dry bulb, second property of the given kind) and adds it to the process.
+  void add_state(const QString& dry_bulb, int kind, const QString& value) const {
+    type_into("entry_T", dry_bulb);
+    choose_kind(kind);
+    type_into("entry_selected", value);
+    add_point();
+  }
+
+  QString cell(int row, int column) const {
+    return tree()->model()->index(row, column).data().toString();
+  }
+  std::vector<std::string> column(int column) const {
+    std::vector<std::string> texts;
+    for (int row = 0; row < tree()->model()->rowCount(); ++row) {
+      texts.push_back(cell(row, column).toStdString());
+    }
+    return texts;
+  }
+  int filled_point_columns() const {
+    int count = 0;
+    while (count + 1 < tree()->model()->columnCount() && !cell(0, count + 1).isEmpty()) {
+      ++count;
+    }
+    return count;
+  }
+
+  QAction* save_pdf_action() const {
+    for (QAction* menu : window_->menuBar()->actions()) {
+      for (QAction* action : menu->menu()->actions()) {
+        if (action->text() == "Save As PDF") {
+          return action;
+        }
+      }
+    }
+    ADD_FAILURE() << "no Save As PDF entry";
+    return nullptr;
+  }
+
+  QWidget* canvas() const { return find<QWidget>("frame_chart")->layout()->itemAt(0)->widget(); }
+  bool snapshot_written() const { return std::filesystem::exists("psychro_chart.png"); }
+
+  QTemporaryDir work_dir_;
+  std::filesystem::path previous_dir_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+const std::vector<std::string> kDefaultPointColumn = {"101.325", "25.0",  "20.0",  "63.5", "17.59",
+                                                      "12.598",  "57.24", "0.862", "1.16"};
+const std::vector<std::string> kStartupLabelColumn = {
+    "Pressure (Kpa)", "Dry Bulb (°C)",         "Wet Bulb (°C)",          "RH (%)",
+    "Dew Point (°C)", "Humadity Ratio (g/Kg)", "Spec. Enthalpy (KJ/Kg)", "Spec. Volume (m3/Kg)",
+    "Density (kg/m3)"};
+constexpr const char* kCalculationError = "There is an error during calculation\n";
+
+TEST_F(MainWindowTest, StartsInPointModeWithTheStartupLabelsAndNothingElse) {
+  EXPECT_EQ(window_->windowTitle(), "Kelvora - VArevodovavi");
+  EXPECT_EQ(window_->size(), QSize(1450, 1000));
+  EXPECT_FALSE(window_->windowIcon().isNull());
+  EXPECT_TRUE(find<QRadioButton>("radio_point")->isChecked());
+  EXPECT_TRUE(find<QPushButton>("btn_point")->isEnabled());
+  EXPECT_FALSE(find<QPushButton>("btn_process")->isEnabled());
+  EXPECT_FALSE(save_pdf_action()->isEnabled());
+  EXPECT_EQ(column(0), kStartupLabelColumn);
+  EXPECT_EQ(filled_point_columns(), 0);
+  EXPECT_TRUE(label("output_energy")->text().isEmpty());
+  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_EQ(label("output_label")->palette().color(QPalette::Window), QColor("#f0f5f5"));
+  const std::vector<std::pair<const char*, const char*>> initial = {
+      {"entry_alt", "0"}, {"entry_flow", "1"}, {"entry_T", "25"}, {"entry_selected", "20"}};
+  for (const auto& [name, text] : initial) {
+    EXPECT_EQ(entry(name)->text(), text) << name;
+  }
+}
+
+TEST_F(MainWindowTest, OffersTheFourKindsInAFixedList) {
+  auto* combo = find<QComboBox>("combo1");
+  EXPECT_FALSE(combo->isEditable());
+  QStringList kinds;
+  for (int i = 0; i < combo->count(); ++i) {
+    kinds << combo->itemText(i);
+  }
+  EXPECT_EQ(kinds, QStringList({"Wet bulb Temperature (C)", "Relative Humidity (%)",
+                                "Specific Enthalpy (kJ/kg)", "Humadity Ratio (Gw/KGda)"}));
+  EXPECT_EQ(combo->currentText(), "Wet bulb Temperature (C)");
+}
+
+TEST_F(MainWindowTest, TableHasElevenCentredColumnsWiderThanItsPanel) {
+  QAbstractItemModel* model = tree()->model();
+  ASSERT_EQ(model->columnCount(), 11);
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Property");
+  EXPECT_EQ(model->headerData(10, Qt::Horizontal).toString(), "P10");
+  EXPECT_EQ(tree()->columnWidth(0), 130);
+  for (int c = 1; c < 11; ++c) {
+    EXPECT_EQ(tree()->columnWidth(c), 60) << c;
+  }
+  EXPECT_EQ(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+  EXPECT_EQ(find<QWidget>("frame_text")->size(), QSize(500, 360));
+  EXPECT_GT(tree()->horizontalScrollBar()->maximum(), 0);  // P10 is reached by scrolling
+}
+
+TEST_F(MainWindowTest, ExposesNamesForScreenReaders) {
+  const std::vector<std::pair<const char*, const char*>> names = {
+      {"entry_alt", "Altitude (m)"},
+      {"entry_flow", "Flow Rate (m3/h)"},
+      {"entry_T", "Tdb (°C)"},
+      {"entry_selected", "Second property value"}};
+  for (const auto& [name, accessible] : names) {
+    EXPECT_EQ(entry(name)->accessibleName(), QString::fromUtf8(accessible)) << name;
+  }
+  EXPECT_EQ(tree()->accessibleName(), "Property table");
+  EXPECT_EQ(label("output_energy")->accessibleDescription(), "Energy balance");
+  EXPECT_EQ(label("output_label")->accessibleDescription(), "Messages");
+}
+
+TEST_F(MainWindowTest, TabMovesThroughTheInputsInReadingOrder) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  find<QWidget>("entry_alt")->setFocus();
+  std::vector<std::string> order{QApplication::focusWidget()->objectName().toStdString()};
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"entry_alt", "entry_flow", "entry_T", "combo1",
+                                             "entry_selected", "btn_point", "tree"}));
+}
+
+TEST_F(MainWindowTest, UsesTheSubstituteFonts) {
+  EXPECT_EQ(QFontInfo(find<QPushButton>("btn_point")->font()).family(), "DejaVu Sans");
+  type_into("entry_T", "");
+  show_point();
+  EXPECT_EQ(QFontInfo(label("output_label")->font()).family(), "Liberation Sans");
+  EXPECT_EQ(label("output_label")->font().pointSize(), 11);
+}
+
+struct TypingCase {
+  const char* name;
+  const char* start;
+  const char* typed;
+  const char* expected;
+};
+
+class EntryTyping : public MainWindowTest, public testing::WithParamInterface<TypingCase> {};
+
+TEST_P(EntryTyping, KeepsOnlyDigitsAndOnePoint) {
+  const TypingCase& c = GetParam();
+  for (const char* name : {"entry_alt", "entry_flow", "entry_T", "entry_selected"}) {
+    type_into(name, c.start);
+    QTest::keyClicks(entry(name), c.typed);
+    EXPECT_EQ(entry(name)->text(), c.expected) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryTyping,
+                         testing::Values(TypingCase{"MinusRefused", "", "-7", "7"},
+                                         TypingCase{"SecondPointRefused", "1.5", ".2", "1.52"},
+                                         TypingCase{"LeadingPointAccepted", "", ".5", ".5"},
+                                         TypingCase{"ExponentAndBlankRefused", "2", "e3 ", "23"},
+                                         TypingCase{"LettersRefused", "", "abc", ""}),
+                         [](const testing::TestParamInfo<TypingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(MainWindowTest, PasteAndMultiCharacterDeletionPassOnlyWhenAllDigits) {
+  QLineEdit* line = entry("entry_T");
+  line->clear();
+  QApplication::clipboard()->setText("25");
+  line->paste();
+  EXPECT_EQ(line->text(), "25");
+  QApplication::clipboard()->setText("2.5");
+  line->paste();
+  EXPECT_EQ(line->text(), "25");
+
+  type_into("entry_T", "2.5");
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Delete);
+  EXPECT_EQ(line->text(), "2.5");  // "2.5" is not all digits
+  line->setCursorPosition(2);
+  QTest::keyClick(line, Qt::Key_Backspace);
+  EXPECT_EQ(line->text(), "25");  // a single "." always goes
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Delete);
+  EXPECT_EQ(line->text(), "");
+}
+
+TEST(OnlyNumbers, JudgesTheEditedTextAndTheResult) {
+  EXPECT_TRUE(only_numbers("12", "2"));
+  EXPECT_TRUE(only_numbers("1.", "."));
+  EXPECT_FALSE(only_numbers("1..", "."));
+  EXPECT_TRUE(only_numbers("", "."));  // deleting the only point
+  EXPECT_FALSE(only_numbers("1.5", "1.5"));
+  EXPECT_FALSE(only_numbers("-", "-"));
+  EXPECT_FALSE(only_numbers("\u0663", "\u0663"));  // digits of other scripts do not parse
+}
+
+TEST_F(MainWindowTest, ShowPointFillsOneColumnWritesTheSnapshotAndEnablesTheReport) {
+  show_point();
+  EXPECT_EQ(column(1), kDefaultPointColumn);
+  EXPECT_EQ(filled_point_columns(), 1);
+  EXPECT_EQ(cell(7, 0), "Spec. Volume(m3/Kg)");
+  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_TRUE(snapshot_written());
+  EXPECT_TRUE(save_pdf_action()->isEnabled());
+}
+
+TEST_F(MainWindowTest, SecondShowPointReplacesTheColumnAndTheView) {
+  show_point();
+  QWidget* first_view = canvas();
+  choose_kind(1);
+  type_into("entry_selected", "50");
+  show_point();
+  EXPECT_EQ(column(1), (std::vector<std::string>{"101.325", "25.0", "17.89", "50.0", "13.86",
+                                                 "9.881", "50.32", "0.858", "1.165"}));
+  EXPECT_EQ(filled_point_columns(), 1);
+  EXPECT_NE(canvas(), first_view);
+  EXPECT_EQ(find<QWidget>("frame_chart")->layout()->count(), 1);
+}
+
+TEST_F(MainWindowTest, EnterInAnEntryRunsTheEnabledButton) {
+  QTest::keyClick(entry("entry_T"), Qt::Key_Return);
+  EXPECT_EQ(column(1), kDefaultPointColumn);
+  switch_to_process();
+  QTest::keyClick(entry("entry_selected"), Qt::Key_Enter);
+  QTest::keyClick(entry("entry_alt"), Qt::Key_Return);
+  EXPECT_EQ(filled_point_columns(), 2);
+}
+
+struct FailureCase {
+  const char* name;
+  const char* entry;
+  const char* text;
+  int kind;
+  const char* message;  // after the first line
+};
+
+class ShowPointFailure : public MainWindowTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ShowPointFailure, ShowsTheErrorAndKeepsTableAndChart) {
+  const FailureCase& c = GetParam();
+  QWidget* view = canvas();
+  choose_kind(c.kind);
+  type_into(c.entry, c.text);
+  show_point();
+  QLabel* message = label("output_label");
+  ASSERT_TRUE(message->text().startsWith(kCalculationError)) << message->text().toStdString();
+  if (*c.message != '\0') {
+    EXPECT_EQ(message->text(), kCalculationError + QString::fromUtf8(c.message));
+  } else {
+    EXPECT_GT(message->text().size(), QString(kCalculationError).size());
+  }
+  EXPECT_EQ(message->palette().color(QPalette::Window), QColor("#cee9e6"));
+  EXPECT_EQ(column(0), kStartupLabelColumn);
+  EXPECT_EQ(filled_point_columns(), 0);
+  EXPECT_EQ(canvas(), view);
+  EXPECT_FALSE(save_pdf_action()->isEnabled());
+  EXPECT_FALSE(snapshot_written());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowPointFailure,
+    testing::Values(
+        FailureCase{"EmptyDryBulb", "entry_T", "", 0, ""},
+        FailureCase{"LonePointValue", "entry_selected", ".", 0, ""},
+        FailureCase{"WetBulbAboveDryBulb", "entry_selected", "30", 0,
+                    "Wet bulb temperature is above dry bulb temperature"},
+        FailureCase{"ZeroRelativeHumidity", "entry_selected", "0", 1,
+                    "Partial pressure of water vapor is outside range of validity of equations"},
+        FailureCase{"EnthalpyTooLow", "entry_selected", "20", 2,
+                    "Humidity ratio cannot be negative"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, UnreadableAltitudeOnlyClearsTheMessage) {
+  type_into("entry_T", "");
+  show_point();
+  ASSERT_FALSE(label("output_label")->text().isEmpty());
+  for (const char* altitude : {"", ".", "50000"}) {
+    type_into("entry_T", "25");
+    type_into("entry_alt", altitude);
+    show_point();
+    EXPECT_TRUE(label("output_label")->text().isEmpty()) << altitude;
+    EXPECT_EQ(label("output_label")->palette().color(QPalette::Window), QColor("#f0f5f5"));
+    EXPECT_EQ(filled_point_columns(), 0) << altitude;
+  }
+  EXPECT_FALSE(save_pdf_action()->isEnabled());
+}
+
+TEST_F(MainWindowTest, UnwritableSnapshotFailsAfterTheTableUpdate) {
+  std::filesystem::create_directory("psychro_chart.png");  // a directory cannot be overwritten
+  show_point();
+  EXPECT_EQ(column(1), kDefaultPointColumn);
+  EXPECT_TRUE(label("output_label")->text().startsWith(kCalculationError));
+  EXPECT_FALSE(save_pdf_action()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ModeSwitchesEmptyTheTableAndOnlyPointModeClearsTheMessages) {
+  show_point();
+  switch_to_process();
+  EXPECT_FALSE(find<QPushButton>("btn_point")->isEnabled());
+  EXPECT_TRUE(find<QPushButton>("btn_process")->isEnabled());
+  EXPECT_EQ(filled_point_columns(), 0);
+  EXPECT_EQ(cell(7, 0), "Spec. Volume(m3/Kg)");
+  add_state("25", 0, "20");
+  add_state("30", 0, "20");
+  const QString energy = label("output_energy")->text();
+  ASSERT_TRUE(energy.startsWith("Energy (total) "));
+
+  switch_to_process();  // the mode already chosen: table emptied, energy label kept
+  EXPECT_EQ(filled_point_columns(), 0);
+  EXPECT_EQ(label("output_energy")->text(), energy);
+  add_state("20", 0, "15");
+  EXPECT_EQ(cell(1, 1), "20.0");  // the process started again
+  EXPECT_EQ(label("output_energy")->text(), energy);
+
+  type_into("entry_flow", "");
+  add_state("22", 0, "15");
+  ASSERT_EQ(label("output_label")->text(), "Kindly add flow rate");
+  switch_to_point();
+  EXPECT_TRUE(find<QPushButton>("btn_point")->isEnabled());
+  EXPECT_FALSE(find<QPushButton>("btn_process")->isEnabled());
+  EXPECT_TRUE(label("output_energy")->text().isEmpty());
+  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_EQ(filled_point_columns(), 0);
+  EXPECT_TRUE(save_pdf_action()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ASingleProcessPointLeavesTheEnergyLabel) {
+  switch_to_process();
+  add_point();
+  EXPECT_EQ(column(1), kDefaultPointColumn);
+  EXPECT_EQ(tree()->model()->headerData(1, Qt::Horizontal).toString(), "P1");
+  EXPECT_TRUE(label("output_energy")->text().isEmpty());
+  EXPECT_TRUE(snapshot_written());
+  EXPECT_TRUE(save_pdf_action()->isEnabled());
+}
+
+struct BalanceCase {
+  const char* name;
+  const char* first_dry_bulb;
+  int first_kind;
+  const char* first_value;
+  const char* last_dry_bulb;
+  int last_kind;
+  const char* last_value;
+  // The texts of the three powers; an empty text is compared with the total instead.
+  const char* total;
+  const char* sensible;
+  const char* latent;
+};
+
+class ProcessBalance : public MainWindowTest, public testing::WithParamInterface<BalanceCase> {};
+
+TEST_P(ProcessBalance, ShowsTheSpecialCasesOfTheBalance) {
+  const BalanceCase& c = GetParam();
+  switch_to_process();
+  type_into("entry_flow", "1000");
+  add_state(c.first_dry_bulb, c.first_kind, c.first_value);
+  add_state(c.last_dry_bulb, c.last_kind, c.last_value);
+  const QStringList lines = label("output_energy")->text().split('\n');
+  ASSERT_EQ(lines.size(), 3) << label("output_energy")->text().toStdString();
+  const QRegularExpression pattern(R"(^Energy \(total\) (\S+) KW$)");
+  const QString total = pattern.match(lines[0]).captured(1);
+  ASSERT_FALSE(total.isEmpty()) << lines[0].toStdString();
+  if (*c.total != '\0') {
+    EXPECT_EQ(total, c.total);
+  }
+  EXPECT_EQ(lines[1], " (sensible) " + (*c.sensible ? QString(c.sensible) : total) + " KW");
+  EXPECT_EQ(lines[2], " (latent) " + (*c.latent ? QString(c.latent) : total) + " KW");
+  EXPECT_EQ(label("output_energy")->palette().color(QPalette::Window), QColor("#cee9e6"));
+  EXPECT_EQ(filled_point_columns(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessBalance,
+    testing::Values(BalanceCase{"IdenticalPoints", "25", 0, "20", "25", 0, "20", "0.0", "0.0", "0"},
+                    BalanceCase{"EqualDryBulb", "25", 0, "20", "25", 1, "30", "", "0", ""},
+                    BalanceCase{"EqualHumidityRatio", "20", 3, "10", "30", 3, "10", "", "", "0"},
+                    BalanceCase{"CoolingWithSlightHumidification", "40", 3, "10", "20", 3, "10.05",
+                                "", "-", "-"}),
+    [](const testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, EmptyFlowAddsThePointWithZeroPowers) {
+  switch_to_process();
+  type_into("entry_flow", "");
+  add_state("25", 0, "20");
+  EXPECT_EQ(label("output_label")->text(), "Kindly add flow rate");
+  add_state("30", 0, "22");
+  EXPECT_EQ(label("output_label")->text(), "Kindly add flow rate");
+  EXPECT_EQ(label("output_energy")->text(),
+            "Energy (total) 0.0 KW\n (sensible) 0.0 KW\n (latent) 0.0 KW");
+  EXPECT_EQ(filled_point_columns(), 2);
+}
+
+TEST_F(MainWindowTest, AFailedProcessPointAddsNothing) {
+  switch_to_process();
+  add_state("25", 0, "20");
+  add_state("25", 1, "101");
+  EXPECT_EQ(label("output_label")->text(),
+            QString(kCalculationError) + "Relative humidity is outside range [0, 1]");
+  EXPECT_EQ(filled_point_columns(), 1);
+  type_into("entry_flow", ".");
+  add_state("26", 0, "20");  // the flow fails before the protected steps
+  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_EQ(filled_point_columns(), 1);
+}
+
+TEST_F(MainWindowTest, EachPointKeepsItsOwnPressure) {
+  switch_to_process();
+  add_point();
+  type_into("entry_alt", "1000");
+  add_point();
+  EXPECT_EQ(cell(0, 1), "101.325");
+  EXPECT_EQ(cell(0, 2), "89.875");
+}
+
+TEST_F(MainWindowTest, TheEleventhPointIsRefused) {
+  switch_to_process();
+  for (int i = 0; i < 10; ++i) {
+    add_state(QString::number(20 + i), 1, "50");
+  }
+  ASSERT_EQ(filled_point_columns(), 10);
+  const QString energy = label("output_energy")->text();
+  add_state("40", 1, "50");
+  EXPECT_EQ(label("output_label")->text(), "Too many points added");
+  EXPECT_EQ(QFontInfo(label("output_label")->font()).family(), "Liberation Sans");
+  EXPECT_EQ(filled_point_columns(), 10);
+  EXPECT_EQ(cell(1, 10), "29.0");
+  EXPECT_EQ(label("output_energy")->text(), energy);
+}
+
+TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
+  for (QAction* menu : window_->menuBar()->actions()) {
+    if (menu->text() == "Help") {
+      menu->menu()->actions().at(0)->trigger();
+    }
+  }
+  auto* dialog = window_->findChild<QDialog*>("about_dialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "About Kelvora - VArevodovavi");
+  EXPECT_EQ(dialog->size(), QSize(450, 410));
+  EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+  auto* logo = dialog->findChild<QLabel*>("about_logo");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->pixmap().size(), QSize(100, 100));
+  EXPECT_TRUE(dialog->findChild<QLabel*>("about_description")->text().contains("Contact us : "));
+  QPushButton* ok = dialog->findChild<QPushButton*>();
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->text(), "OK");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
+}  // namespace kelvora
