@@ -66,14 +66,39 @@ double absolute_temperature(bool ip, double T) {
   return ip ? GetTRankineFromTFahrenheit(T) : GetTKelvinFromTCelsius(T);
 }
 
+bool is_over_ice(bool ip, double TDryBulb) {
+  return TDryBulb <= (ip ? TRIPLE_POINT_WATER_IP : TRIPLE_POINT_WATER_SI);
+}
+
 // ln of the saturation pressure without the range check, for a selected system.
 double ln_sat_vap_pres(bool ip, double TDryBulb) {
   const SatPresCoefficients& c = ip ? kSatPresIP : kSatPresSI;
   const double T = absolute_temperature(ip, TDryBulb);
-  if (TDryBulb <= (ip ? TRIPLE_POINT_WATER_IP : TRIPLE_POINT_WATER_SI)) {
+  if (is_over_ice(ip, TDryBulb)) {
     return c.c1 / T + c.c2 + T * (c.c3 + T * (c.c4 + T * (c.c5 + T * c.c6))) + c.c7 * std::log(T);
   }
   return c.c8 / T + c.c9 + T * (c.c10 + T * (c.c11 + T * c.c12)) + c.c13 * std::log(T);
+}
+
+// The solvers work on the logarithm directly, saving an exp and a log per step.
+double checked_ln_sat_vap_pres(bool ip, double TDryBulb) {
+  if (ip) {
+    if (TDryBulb < kMinTDryBulbIP || TDryBulb > kMaxTDryBulbIP) {
+      fail("Dry bulb temperature must be in range [-148, 392]°F");
+    }
+  } else if (TDryBulb < kMinTDryBulbSI || TDryBulb > kMaxTDryBulbSI) {
+    fail("Dry bulb temperature must be in range [-100, 200]°C");
+  }
+  return ln_sat_vap_pres(ip, TDryBulb);
+}
+
+double d_ln_sat_vap_pres(bool ip, double TDryBulb) {
+  const SatPresCoefficients& c = ip ? kSatPresIP : kSatPresSI;
+  const double T = absolute_temperature(ip, TDryBulb);
+  if (is_over_ice(ip, TDryBulb)) {
+    return -c.c1 / (T * T) + c.c3 + T * (2 * c.c4 + T * (3 * c.c5 + T * 4 * c.c6)) + c.c7 / T;
+  }
+  return -c.c8 / (T * T) + c.c10 + T * (2 * c.c11 + T * 3 * c.c12) + c.c13 / T;
 }
 
 // Saturation pressures at the ends of the validity range: the bounds of the dew-point solver.
@@ -126,25 +151,11 @@ double GetTCelsiusFromTKelvin(double TKelvin) {
 }
 
 double GetSatVapPres(double TDryBulb) {
-  const bool ip = isIP();
-  if (ip) {
-    if (TDryBulb < kMinTDryBulbIP || TDryBulb > kMaxTDryBulbIP) {
-      fail("Dry bulb temperature must be in range [-148, 392]°F");
-    }
-  } else if (TDryBulb < kMinTDryBulbSI || TDryBulb > kMaxTDryBulbSI) {
-    fail("Dry bulb temperature must be in range [-100, 200]°C");
-  }
-  return std::exp(ln_sat_vap_pres(ip, TDryBulb));
+  return std::exp(checked_ln_sat_vap_pres(isIP(), TDryBulb));
 }
 
 double dLnPws_(double TDryBulb) {
-  const bool ip = isIP();
-  const SatPresCoefficients& c = ip ? kSatPresIP : kSatPresSI;
-  const double T = absolute_temperature(ip, TDryBulb);
-  if (TDryBulb <= (ip ? TRIPLE_POINT_WATER_IP : TRIPLE_POINT_WATER_SI)) {
-    return -c.c1 / (T * T) + c.c3 + T * (2 * c.c4 + T * (3 * c.c5 + T * 4 * c.c6)) + c.c7 / T;
-  }
-  return -c.c8 / (T * T) + c.c10 + T * (2 * c.c11 + T * 3 * c.c12) + c.c13 / T;
+  return d_ln_sat_vap_pres(isIP(), TDryBulb);
 }
 
 double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
@@ -159,8 +170,8 @@ double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
   double t_dew_point = TDryBulb;
   for (int iteration = 1;; ++iteration) {
     const double previous = t_dew_point;
-    const double ln_sat = std::log(GetSatVapPres(previous));
-    t_dew_point = previous - (ln_sat - ln_vap_pres) / dLnPws_(previous);
+    const double ln_sat = checked_ln_sat_vap_pres(ip, previous);
+    t_dew_point = previous - (ln_sat - ln_vap_pres) / d_ln_sat_vap_pres(ip, previous);
     t_dew_point = std::min(std::max(t_dew_point, low), high);
     if (std::abs(t_dew_point - previous) <= tolerance) break;
     if (iteration > MAX_ITER_COUNT) {
