@@ -553,7 +553,4 @@ void MainWindow::show_calculation_error(const char* what) {
   show_message("There is an error during calculation\n" + QString::fromUtf8(what));
 }
 
-// Until the report lands, "Save As PDF" writes nothing.
-void MainWindow::generate_pdf(std::optional<std::filesystem::path> /*destination*/) {}
-
 }  // namespace kelvora

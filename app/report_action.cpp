@@ -1,0 +1,46 @@
+// "Save As PDF": asks where to save, gathers the window's state and writes the report.
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <chrono>
+#include <iostream>
+
+#include "app/assets.hpp"
+#include "app/chart_view.hpp"
+#include "app/main_window.hpp"
+#include "app/report.hpp"
+
+namespace kelvora {
+namespace {
+
+std::optional<std::filesystem::path> ask_report_destination(QWidget* parent) {
+  QFileDialog dialog(parent, "Save As PDF");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("pdf");
+  dialog.setNameFilter("PDF files (*.pdf)");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(
+      QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+}
+
+}  // namespace
+
+void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) {
+  if (!destination) destination = ask_report_destination(this);
+  if (!destination) return;
+  try {
+    const ReportInput input{.logo = asset_path("logo.png"),
+                            .chart_snapshot = std::filesystem::absolute(kSnapshotFileName),
+                            .data = data_,
+                            .flow_entry = entry_flow_->text().toStdString(),
+                            .powers = powers_,
+                            .generated_at = std::chrono::system_clock::now()};
+    write_report(input, *destination);
+  } catch (const std::exception& error) {
+    // The window stays as it was; the report simply is not written.
+    std::cerr << "Cannot save the PDF report: " << error.what() << '\n';
+  }
+}
+
+}  // namespace kelvora
