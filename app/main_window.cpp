@@ -52,6 +52,12 @@ QFont title_font() {
 QFont text_font() {
   return QFont("Segoe UI", 10);
 }
+// Small enough for the longest label to fit its 130 px column.
+QFont table_font() {
+  QFont font("Segoe UI");
+  font.setPointSizeF(8.5);
+  return font;
+}
 QFont button_font() {
   return QFont("Segoe UI", 10, QFont::Bold);
 }
@@ -196,8 +202,6 @@ bool only_numbers(const QString& content_after, const QString& edited_text) {
 
 void install_fonts() {
   static constexpr const char* kFontFiles[] = {
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
       "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
       "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
   };
@@ -206,9 +210,10 @@ void install_fonts() {
       std::cerr << "kelvora: font not found: " << file << '\n';
     }
   }
-  QFont::insertSubstitution("Segoe UI", "DejaVu Sans");
+  QFont::insertSubstitution("Segoe UI", "Liberation Sans");
   QFont::insertSubstitution("Helvetica", "Liberation Sans");
   QFont::insertSubstitution("Arial", "Liberation Sans");
+  QApplication::setFont(QFont("Segoe UI", 9));  // entries, lists and dialog texts
 }
 
 // Shows the rows of the table model; every point column exists from the start, so that the
@@ -377,6 +382,7 @@ QWidget* MainWindow::build_table_panel() {
   tree_ = new QTableView;
   tree_->setObjectName("tree");
   tree_->setAccessibleName("Property table");
+  tree_->setFont(table_font());
   table_model_ = new PropertyTableModel(data_, tree_);
   tree_->setModel(table_model_);
   tree_->verticalHeader()->hide();

@@ -29,8 +29,8 @@ class PropertyTableModel;
 // made only of the digits 0-9.
 bool only_numbers(const QString& content_after, const QString& edited_text);
 
-// Loads the fonts the window depends on and maps the families it asks for ("Segoe UI",
-// "Helvetica", "Arial") to them, so that every machine draws the same text. Call once after
+// Loads the font the window depends on and maps the families it asks for ("Segoe UI",
+// "Helvetica", "Arial") to it, so that every machine draws the same text. Call once after
 // the application object exists; writes one line to standard error per missing font file.
 void install_fonts();
 

@@ -208,7 +208,8 @@ TEST_F(MainWindowTest, TabMovesThroughTheInputsInReadingOrder) {
 }
 
 TEST_F(MainWindowTest, UsesTheSubstituteFonts) {
-  EXPECT_EQ(QFontInfo(find<QPushButton>("btn_point")->font()).family(), "DejaVu Sans");
+  EXPECT_EQ(QFontInfo(find<QPushButton>("btn_point")->font()).family(), "Liberation Sans");
+  EXPECT_TRUE(find<QPushButton>("btn_point")->font().bold());
   type_into("entry_T", "");
   show_point();
   EXPECT_EQ(QFontInfo(label("output_label")->font()).family(), "Liberation Sans");
