@@ -14,8 +14,19 @@ double tolerance = 1.0;
 // Ratio of the molecular masses of water and dry air; the same in both systems.
 constexpr double kMolarMassRatio = 0.621945;
 
-constexpr double kMinTDryBulbIP = -148.0, kMaxTDryBulbIP = 392.0;
-constexpr double kMinTDryBulbSI = -100.0, kMaxTDryBulbSI = 200.0;
+// Validity range of the saturation-pressure equations, also the dew-point solver's bounds.
+struct TemperatureRange {
+  double low, high;
+  const char* message;
+};
+constexpr TemperatureRange kValidRangeIP{-148, 392,
+                                         "Dry bulb temperature must be in range [-148, 392]°F"};
+constexpr TemperatureRange kValidRangeSI{-100, 200,
+                                         "Dry bulb temperature must be in range [-100, 200]°C"};
+
+const TemperatureRange& valid_range(bool ip) {
+  return ip ? kValidRangeIP : kValidRangeSI;
+}
 
 // Hyland-Wexler coefficients; C1..C7 over ice, C8..C13 over liquid water.
 struct SatPresCoefficients {
@@ -82,13 +93,8 @@ double ln_sat_vap_pres(bool ip, double TDryBulb) {
 
 // The solvers work on the logarithm directly, saving an exp and a log per step.
 double checked_ln_sat_vap_pres(bool ip, double TDryBulb) {
-  if (ip) {
-    if (TDryBulb < kMinTDryBulbIP || TDryBulb > kMaxTDryBulbIP) {
-      fail("Dry bulb temperature must be in range [-148, 392]°F");
-    }
-  } else if (TDryBulb < kMinTDryBulbSI || TDryBulb > kMaxTDryBulbSI) {
-    fail("Dry bulb temperature must be in range [-100, 200]°C");
-  }
+  const TemperatureRange& range = valid_range(ip);
+  if (TDryBulb < range.low || TDryBulb > range.high) fail(range.message);
   return ln_sat_vap_pres(ip, TDryBulb);
 }
 
@@ -105,11 +111,13 @@ double d_ln_sat_vap_pres(bool ip, double TDryBulb) {
 struct VapPresBounds {
   double low, high;
 };
+VapPresBounds make_vap_pres_bounds(bool ip) {
+  const TemperatureRange& range = valid_range(ip);
+  return {std::exp(ln_sat_vap_pres(ip, range.low)), std::exp(ln_sat_vap_pres(ip, range.high))};
+}
 const VapPresBounds& vap_pres_bounds(bool ip) {
-  static const VapPresBounds si{std::exp(ln_sat_vap_pres(false, kMinTDryBulbSI)),
-                                std::exp(ln_sat_vap_pres(false, kMaxTDryBulbSI))};
-  static const VapPresBounds imperial{std::exp(ln_sat_vap_pres(true, kMinTDryBulbIP)),
-                                      std::exp(ln_sat_vap_pres(true, kMaxTDryBulbIP))};
+  static const VapPresBounds imperial = make_vap_pres_bounds(true);
+  static const VapPresBounds si = make_vap_pres_bounds(false);
   return ip ? imperial : si;
 }
 
@@ -160,8 +168,7 @@ double dLnPws_(double TDryBulb) {
 
 double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
   const bool ip = isIP();
-  const double low = ip ? kMinTDryBulbIP : kMinTDryBulbSI;
-  const double high = ip ? kMaxTDryBulbIP : kMaxTDryBulbSI;
+  const TemperatureRange& range = valid_range(ip);
   const VapPresBounds& bounds = vap_pres_bounds(ip);
   if (VapPres < bounds.low || VapPres > bounds.high) {
     fail("Partial pressure of water vapor is outside range of validity of equations");
@@ -172,7 +179,7 @@ double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
     const double previous = t_dew_point;
     const double ln_sat = checked_ln_sat_vap_pres(ip, previous);
     t_dew_point = previous - (ln_sat - ln_vap_pres) / d_ln_sat_vap_pres(ip, previous);
-    t_dew_point = std::min(std::max(t_dew_point, low), high);
+    t_dew_point = std::min(std::max(t_dew_point, range.low), range.high);
     if (std::abs(t_dew_point - previous) <= tolerance) break;
     if (iteration > MAX_ITER_COUNT) {
       fail("Convergence not reached in GetTDewPointFromVapPres. Stopping.");
