@@ -429,10 +429,10 @@ QWidget* MainWindow::build_table_panel() {
 }
 
 void MainWindow::set_tab_order() {
-  const QWidget* chain[] = {radio_point_, radio_process_,  entry_alt_, entry_flow_,  entry_T_,
+  QWidget* const chain[] = {radio_point_, radio_process_,  entry_alt_, entry_flow_,  entry_T_,
                             combo1_,      entry_selected_, btn_point_, btn_process_, tree_};
   for (std::size_t i = 1; i < std::size(chain); ++i) {
-    setTabOrder(const_cast<QWidget*>(chain[i - 1]), const_cast<QWidget*>(chain[i]));
+    setTabOrder(chain[i - 1], chain[i]);
   }
 }
 
