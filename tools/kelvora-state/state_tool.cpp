@@ -25,6 +25,9 @@ constexpr std::string_view kUsage =
     "       kelvora-state --csv FILE|-   (CSV with the header altitude,tdb,kind,value; "
     "kind twb, rh, h or w)\n";
 
+// The window's start-up altitude, in m.
+constexpr std::string_view kDefaultAltitude = "0";
+
 constexpr std::string_view kCsvHeader = "altitude,tdb,kind,value";
 
 // Keys of the nine values in JSON and CSV, in table-row order.
@@ -47,8 +50,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct Options {
-  std::string_view altitude = "0";
-  std::optional<std::string_view> dry_bulb, kind, value, csv_path;
+  std::optional<std::string_view> altitude, dry_bulb, kind, value, csv_path;
   bool json = false;
 };
 
@@ -78,14 +80,15 @@ Options parse_options(std::span<const std::string_view> args) {
       const auto* name = std::find_if(kKindNames.begin(), kKindNames.end(),
                                       [&](const KindName& k) { return k.option == arg; });
       if (name == kKindNames.end()) throw UsageError("unknown option " + std::string(arg));
-      if (options.kind)
+      if (options.kind) {
         throw UsageError("give only one of --wet-bulb, --rh, --enthalpy, --humidity-ratio");
+      }
       options.kind = name->kind;
       options.value = value;
     }
   }
   if (options.csv_path) {
-    if (options.dry_bulb || options.kind || options.json) {
+    if (options.altitude || options.dry_bulb || options.kind || options.json) {
       throw UsageError("--csv takes no other option");
     }
   } else if (!options.dry_bulb || !options.kind) {
@@ -214,8 +217,8 @@ int run_state_tool(std::span<const std::string_view> args, std::istream& in, std
       }
       return 0;
     }
-    const auto values =
-        evaluate(options.altitude, *options.dry_bulb, *options.kind, *options.value);
+    const auto values = evaluate(options.altitude.value_or(kDefaultAltitude), *options.dry_bulb,
+                                 *options.kind, *options.value);
     if (options.json) {
       write_json(values, out);
     } else {

@@ -76,6 +76,7 @@ TEST(StateToolTest, BadArgumentsExitWithOneLine) {
       {"--tdb", "25", "--rh", "50", "--wet-bulb", "20"},
       {"--tdb", "25", "--dew-point", "10"},
       {"--csv", "-", "--tdb", "25"},
+      {"--csv", "-", "--altitude", "0"},
       {"--csv", "/nonexistent/states.csv"},
   };
   for (const auto& args : cases) {
