@@ -85,8 +85,12 @@ double column_width(size_t column) {
   return column == 0 ? kLabelColumnWidth : kPointColumnWidth;
 }
 
+// Texts here are appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal plus a
+// std::string in optimised builds.
 std::string column_heading(size_t column) {
-  return column == 0 ? std::string() : "P" + std::to_string(column);
+  std::string heading;
+  if (column > 0) heading.append("P").append(std::to_string(column));
+  return heading;
 }
 
 void draw_table(PDF& pdf, const PropertyData& data) {
@@ -143,7 +147,10 @@ bool holds_a_process(const PropertyData& data) {
 }
 
 std::string quoted(const fs::path& path) {
-  return "\"" + path.string() + "\"";
+  std::string text = "\"";
+  text += path.string();
+  text += '"';
+  return text;
 }
 
 // A file beside the destination that is removed unless it has been renamed into place.
@@ -152,8 +159,12 @@ class SiblingFile {
   explicit SiblingFile(const fs::path& destination) {
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-      path_ = destination.parent_path() /
-              ("." + destination.filename().string() + "." + std::to_string(random()) + ".part");
+      fs::path name = ".";
+      name += destination.filename();
+      name += ".";
+      name += std::to_string(random());
+      name += ".part";
+      path_ = destination.parent_path() / name;
       descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (descriptor_ >= 0) return;
       if (errno != EEXIST) break;
