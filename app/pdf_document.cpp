@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace kelvora {
@@ -99,6 +100,8 @@ RgbRaster read_png(const std::filesystem::path& file) {
 }  // namespace
 
 struct PdfDocument::Library {
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)> owned_doc{nullptr,
+                                                                                   &HPDF_Free};
   HPDF_Doc doc = nullptr;
   HPDF_Page page = nullptr;
   HPDF_STATUS error = HPDF_OK;
@@ -106,11 +109,12 @@ struct PdfDocument::Library {
   ConverterPtr converter = open_windows_1252();
 
   Library() {
-    doc = HPDF_New(&Library::record_error, this);
+    owned_doc.reset(HPDF_New(&Library::record_error, this));
+    doc = owned_doc.get();
     if (doc == nullptr) throw std::runtime_error("Cannot create a PDF document");
     check(HPDF_SetCompressionMode(doc, HPDF_COMP_ALL), "set the compression");
   }
-  ~Library() { HPDF_Free(doc); }
+  // The writer holds a pointer to this object for its error callback.
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
