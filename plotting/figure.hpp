@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "plotting/axes.hpp"
+#include "plotting/colors.hpp"
+
+namespace plotting {
+
+// Raised when a figure cannot be written; nothing is left at the destination.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A page of a size in inches at a resolution, owning its axes.
+class Figure {
+ public:
+  // A figure of width × height inches; facecolor absent gives a transparent face.
+  explicit Figure(double width_in = 6.4, double height_in = 4.8, double dpi = 100.0,
+                  std::optional<Rgba> facecolor = Rgba{1, 1, 1, 1});
+  Figure(const Figure&) = delete;
+  Figure& operator=(const Figure&) = delete;
+
+  // The text id of the figure's group in SVG.
+  const std::string& gid() const { return gid_; }
+  void set_gid(std::string gid) { gid_ = std::move(gid); }
+  double width_in() const { return width_in_; }
+  double height_in() const { return height_in_; }
+  // Sets the size in inches; both must be positive.
+  void set_size_inches(double width_in, double height_in);
+  double dpi() const { return dpi_; }
+  // Sets the resolution used for pixels on screen and as the default for PNG output.
+  void set_dpi(double dpi);
+  const std::optional<Rgba>& facecolor() const { return facecolor_; }
+  // Sets the face colour; absent draws no face (transparent).
+  void set_facecolor(std::optional<Rgba> facecolor) { facecolor_ = facecolor; }
+
+  // Adds an axes at a position in figure fractions.
+  Axes& add_axes(AxesRect rect = {});
+  // Removes and destroys an axes of this figure; its artists stay alive for their holders.
+  void remove_axes(Axes& axes);
+  // Removes every axes.
+  void clear();
+  // The axes in the order they were added.
+  std::vector<Axes*> axes() const;
+
+  // The page of this figure at its own size and resolution.
+  Canvas canvas() const;
+  // The page at this figure's size and another resolution.
+  Canvas canvas(double dpi) const;
+  // The union of everything drawn, in inches from the bottom-left corner.
+  Bbox tight_bbox_inches() const;
+  // Draws the whole figure on a renderer for a page (the view draws at its own size).
+  void draw(Renderer& renderer, const Canvas& canvas, bool draw_face = true) const;
+
+  // Writes PNG or SVG to a file; options "dpi", "bbox_inches" ("tight"), "pad_inches", "format",
+  // "transparent". The file appears complete or not at all; throws OutputError or OptionError.
+  void save(const std::filesystem::path& path, const Options& options = Options::object()) const;
+  // Writes PNG or SVG to a stream ("format" defaults to "png").
+  void save(std::ostream& out, const Options& options = Options::object()) const;
+  // The PNG bytes of the figure.
+  std::vector<std::uint8_t> to_png(const Options& options = Options::object()) const;
+  // The SVG document of the figure.
+  std::string to_svg(const Options& options = Options::object()) const;
+
+ private:
+  std::string render(const SaveProps& props, const std::string& format) const;
+  std::string gid_;
+  double width_in_;
+  double height_in_;
+  double dpi_;
+  std::optional<Rgba> facecolor_;
+  std::vector<std::unique_ptr<Axes>> axes_;
+};
+
+}  // namespace plotting

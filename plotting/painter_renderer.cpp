@@ -1,0 +1,157 @@
+#include "plotting/painter_renderer.hpp"
+
+#include <QPainterPath>
+
+#include "plotting/output.hpp"
+#include "plotting/qt_fonts.hpp"
+#include "plotting/text_layout.hpp"
+
+namespace plotting {
+namespace {
+
+QColor qt_color(const Rgba& rgba) {
+  return QColor::fromRgbF(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+QPainterPath qt_path(const Path& path) {
+  QPainterPath result;
+  for (const Path::Element& element : path.elements()) {
+    const Point* p = element.points;
+    switch (element.verb) {
+      case Path::Verb::MoveTo:
+        result.moveTo(p[0].x, p[0].y);
+        break;
+      case Path::Verb::LineTo:
+        result.lineTo(p[0].x, p[0].y);
+        break;
+      case Path::Verb::CubicTo:
+        result.cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+        break;
+      case Path::Verb::Close:
+        result.closeSubpath();
+        break;
+    }
+  }
+  return result;
+}
+
+Qt::PenCapStyle qt_cap(CapStyle cap) {
+  switch (cap) {
+    case CapStyle::Butt:
+      return Qt::FlatCap;
+    case CapStyle::Round:
+      return Qt::RoundCap;
+    case CapStyle::Projecting:
+      return Qt::SquareCap;
+  }
+  return Qt::FlatCap;
+}
+
+Qt::PenJoinStyle qt_join(JoinStyle join) {
+  switch (join) {
+    case JoinStyle::Miter:
+      return Qt::MiterJoin;
+    case JoinStyle::Round:
+      return Qt::RoundJoin;
+    case JoinStyle::Bevel:
+      return Qt::BevelJoin;
+  }
+  return Qt::RoundJoin;
+}
+
+}  // namespace
+
+PainterRenderer::PainterRenderer(QPainter& painter, double pixels_per_point, Point page_origin)
+    : painter_(painter) {
+  ensure_text_support();
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::TextAntialiasing);
+  painter_.scale(pixels_per_point, pixels_per_point);
+  painter_.translate(-page_origin.x, -page_origin.y);
+  font_scale_ = 72.0 / painter_.device()->logicalDpiY();
+}
+
+void PainterRenderer::open_group(std::string_view) {}
+void PainterRenderer::close_group() {}
+
+void PainterRenderer::apply_style(const GraphicsStyle& style) {
+  if (style.stroke && style.linewidth > 0.0) {
+    QPen pen(qt_color(*style.stroke));
+    pen.setWidthF(style.linewidth);
+    pen.setCapStyle(qt_cap(style.cap));
+    pen.setJoinStyle(qt_join(style.join));
+    if (!style.dashes.empty()) {
+      // Qt counts dash lengths in pen widths.
+      QList<qreal> pattern;
+      for (const double length : style.dashes) pattern.append(length / style.linewidth);
+      pen.setDashPattern(pattern);
+    }
+    painter_.setPen(pen);
+  } else {
+    painter_.setPen(Qt::NoPen);
+  }
+  painter_.setBrush(style.fill ? QBrush(qt_color(*style.fill)) : QBrush(Qt::NoBrush));
+  if (style.clip) {
+    painter_.setClipRect(
+        QRectF(style.clip->x0(), style.clip->y0(), style.clip->width(), style.clip->height()));
+  } else {
+    painter_.setClipping(false);
+  }
+}
+
+void PainterRenderer::draw_path(const Path& path, const GraphicsStyle& style) {
+  painter_.save();
+  apply_style(style);
+  painter_.drawPath(qt_path(path));
+  painter_.restore();
+}
+
+void PainterRenderer::draw_markers(const Path& marker, const std::vector<Point>& positions,
+                                   const GraphicsStyle& style) {
+  if (marker.empty() || positions.empty()) return;
+  painter_.save();
+  apply_style(style);
+  const QPainterPath shape = qt_path(marker);
+  for (const Point& p : positions) painter_.drawPath(shape.translated(p.x, p.y));
+  painter_.restore();
+}
+
+void PainterRenderer::draw_text(const TextLayout& layout, Point origin, double degrees,
+                                const Rgba& color) {
+  painter_.save();
+  painter_.setClipping(false);
+  painter_.translate(origin.x, origin.y);
+  painter_.rotate(-degrees);
+  painter_.setPen(qt_color(color));
+  for (const GlyphRun& run : layout.runs) {
+    painter_.setFont(qt_font(run.face, run.size * font_scale_));
+    painter_.drawText(QPointF(run.offset.x, -run.offset.y), QString::fromStdString(run.text));
+  }
+  painter_.restore();
+}
+
+QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool draw_face) {
+  ensure_text_support();
+  const Canvas page = figure.canvas(dpi);
+  const Bbox region = crop.value_or(Bbox{0, 0, page.width_pt, page.height_pt});
+  const double scale = dpi / 72.0;
+  const int width = std::max(1, static_cast<int>(std::lround(region.width() * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(region.height() * scale)));
+  const auto& face = figure.facecolor();
+  const bool opaque = draw_face && face && (*face)[3] >= 1.0;
+  QImage image(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull())
+    throw OutputError("Cannot allocate an image of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " pixels");
+  const int dots_per_meter = static_cast<int>(std::lround(dpi / 0.0254));
+  image.setDotsPerMeterX(dots_per_meter);
+  image.setDotsPerMeterY(dots_per_meter);
+  image.fill(opaque ? qt_color(*face) : QColor(Qt::transparent));
+  QPainter painter(&image);
+  PainterRenderer renderer(painter, scale, {region.x0(), page.height_pt - region.y1()});
+  figure.draw(renderer, page, draw_face);
+  painter.end();
+  return image;
+}
+
+}  // namespace plotting

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPainter>
+
+#include "plotting/renderer.hpp"
+
+namespace plotting {
+
+// Draws on any QPainter device (an image for PNG, a widget for the screen), antialiased.
+// Page points are scaled to device pixels; page_origin is the page point drawn at the top-left.
+class PainterRenderer : public Renderer {
+ public:
+  PainterRenderer(QPainter& painter, double pixels_per_point, Point page_origin = {});
+  void open_group(std::string_view id) override;
+  void close_group() override;
+  void draw_path(const Path& path, const GraphicsStyle& style) override;
+  void draw_markers(const Path& marker, const std::vector<Point>& positions,
+                    const GraphicsStyle& style) override;
+  void draw_text(const TextLayout& layout, Point origin, double degrees,
+                 const Rgba& color) override;
+
+ private:
+  void apply_style(const GraphicsStyle& style);
+  QPainter& painter_;
+  double font_scale_;  // Qt point size per page point on this device
+};
+
+}  // namespace plotting

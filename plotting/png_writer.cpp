@@ -1,0 +1,107 @@
+#include <libdeflate.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "plotting/output.hpp"
+
+namespace plotting {
+namespace {
+
+// Level 6 of this deflate compresses about as well as zlib's default at several times the speed.
+constexpr int kCompressionLevel = 6;
+
+void put_u32(std::string& out, std::uint32_t value) {
+  out.push_back(static_cast<char>(value >> 24));
+  out.push_back(static_cast<char>(value >> 16));
+  out.push_back(static_cast<char>(value >> 8));
+  out.push_back(static_cast<char>(value));
+}
+
+void put_chunk(std::string& out, const char type[5], const std::uint8_t* data, std::size_t size) {
+  put_u32(out, static_cast<std::uint32_t>(size));
+  const std::size_t type_start = out.size();
+  out.append(type, 4);
+  out.append(reinterpret_cast<const char*>(data), size);
+  const std::uint32_t crc =
+      libdeflate_crc32(0, reinterpret_cast<const std::uint8_t*>(out.data()) + type_start, size + 4);
+  put_u32(out, crc);
+}
+
+// Rows prefixed with the "Sub" filter, which suits antialiased lines on flat backgrounds.
+std::vector<std::uint8_t> filtered_rows(const QImage& image, int channels) {
+  const auto width = static_cast<std::size_t>(image.width());
+  const std::size_t stride = width * channels + 1;
+  std::vector<std::uint8_t> rows(stride * image.height());
+  std::vector<std::uint8_t> raw(width * channels);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::uint32_t argb = pixels[x];
+      std::uint8_t* out = &raw[x * channels];
+      out[0] = static_cast<std::uint8_t>(argb >> 16);
+      out[1] = static_cast<std::uint8_t>(argb >> 8);
+      out[2] = static_cast<std::uint8_t>(argb);
+      if (channels == 4) out[3] = static_cast<std::uint8_t>(argb >> 24);
+    }
+    std::uint8_t* row = &rows[stride * y];
+    row[0] = 1;  // Sub
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      const std::uint8_t left = i >= static_cast<std::size_t>(channels) ? raw[i - channels] : 0;
+      row[i + 1] = static_cast<std::uint8_t>(raw[i] - left);
+    }
+  }
+  return rows;
+}
+
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+  }
+};
+
+}  // namespace
+
+std::string encode_png(const QImage& source, double dpi) {
+  const bool opaque = source.format() == QImage::Format_RGB32;
+  const QImage image = opaque ? source : source.convertToFormat(QImage::Format_ARGB32);
+  const int channels = opaque ? 3 : 4;
+  const std::vector<std::uint8_t> rows = filtered_rows(image, channels);
+
+  static const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(kCompressionLevel));
+  if (!compressor) throw OutputError("Cannot set up PNG compression");
+  std::vector<std::uint8_t> compressed(
+      libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+  const std::size_t compressed_size = libdeflate_zlib_compress(
+      compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
+  if (compressed_size == 0) throw OutputError("PNG compression failed");
+
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  std::array<std::uint8_t, 13> header{};
+  const auto width = static_cast<std::uint32_t>(image.width());
+  const auto height = static_cast<std::uint32_t>(image.height());
+  for (int i = 0; i < 4; ++i) {
+    header[i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    header[4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  header[8] = 8;               // bits per channel
+  header[9] = opaque ? 2 : 6;  // RGB or RGBA
+  put_chunk(out, "IHDR", header.data(), header.size());
+  std::array<std::uint8_t, 9> physical{};
+  const auto dots_per_meter = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+  for (int i = 0; i < 4; ++i) {
+    physical[i] = static_cast<std::uint8_t>(dots_per_meter >> (24 - 8 * i));
+    physical[4 + i] = physical[i];
+  }
+  physical[8] = 1;  // metres
+  put_chunk(out, "pHYs", physical.data(), physical.size());
+  put_chunk(out, "IDAT", compressed.data(), compressed_size);
+  put_chunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
+}  // namespace plotting

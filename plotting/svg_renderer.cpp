@@ -1,0 +1,264 @@
+#include "plotting/svg_renderer.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "plotting/output.hpp"
+#include "plotting/text_layout.hpp"
+
+namespace plotting {
+namespace {
+
+std::string hex_color(const Rgba& rgba) {
+  char buffer[8];
+  const auto channel = [](double value) {
+    return static_cast<unsigned>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+  };
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(rgba[0]), channel(rgba[1]),
+                channel(rgba[2]));
+  return buffer;
+}
+
+std::string path_data(const Path& path) {
+  std::string data;
+  const auto point = [&](Point p) {
+    data += svg_number(p.x);
+    data += ' ';
+    data += svg_number(p.y);
+  };
+  for (const Path::Element& element : path.elements()) {
+    if (!data.empty()) data += ' ';
+    switch (element.verb) {
+      case Path::Verb::MoveTo:
+        data += 'M';
+        point(element.points[0]);
+        break;
+      case Path::Verb::LineTo:
+        data += 'L';
+        point(element.points[0]);
+        break;
+      case Path::Verb::CubicTo:
+        data += 'C';
+        point(element.points[0]);
+        data += ' ';
+        point(element.points[1]);
+        data += ' ';
+        point(element.points[2]);
+        break;
+      case Path::Verb::Close:
+        data += 'Z';
+        break;
+    }
+  }
+  return data;
+}
+
+const char* cap_name(CapStyle cap) {
+  switch (cap) {
+    case CapStyle::Butt:
+      return "butt";
+    case CapStyle::Round:
+      return "round";
+    case CapStyle::Projecting:
+      return "square";
+  }
+  return "butt";
+}
+
+const char* join_name(JoinStyle join) {
+  switch (join) {
+    case JoinStyle::Miter:
+      return "miter";
+    case JoinStyle::Round:
+      return "round";
+    case JoinStyle::Bevel:
+      return "bevel";
+  }
+  return "round";
+}
+
+// The paint of a path as one style attribute; joins and caps that match the sheet's defaults
+// are left out.
+std::string style_attribute(const GraphicsStyle& style) {
+  std::string css;
+  if (style.fill) {
+    css += "fill:" + hex_color(*style.fill);
+    if ((*style.fill)[3] < 1.0) css += ";fill-opacity:" + svg_number((*style.fill)[3]);
+  } else {
+    css += "fill:none";
+  }
+  if (style.stroke && style.linewidth > 0.0) {
+    css += ";stroke:" + hex_color(*style.stroke);
+    if ((*style.stroke)[3] < 1.0) css += ";stroke-opacity:" + svg_number((*style.stroke)[3]);
+    css += ";stroke-width:" + svg_number(style.linewidth);
+    if (style.cap != CapStyle::Butt) css += std::string(";stroke-linecap:") + cap_name(style.cap);
+    if (style.join != JoinStyle::Round) {
+      css += std::string(";stroke-linejoin:") + join_name(style.join);
+    }
+    if (!style.dashes.empty()) {
+      css += ";stroke-dasharray:";
+      for (std::size_t i = 0; i < style.dashes.size(); ++i) {
+        if (i > 0) css += ',';
+        css += svg_number(style.dashes[i]);
+      }
+    }
+  }
+  return css;
+}
+
+const char* font_style(FontFace face) {
+  return face == FontFace::Italic || face == FontFace::BoldItalic ? "italic" : "normal";
+}
+
+const char* font_weight(FontFace face) {
+  return face == FontFace::Bold || face == FontFace::BoldItalic ? "bold" : "normal";
+}
+
+}  // namespace
+
+std::string svg_number(double value) {
+  if (!std::isfinite(value)) return "0";
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.3f", value);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  if (text == "-0") text = "0";
+  return text;
+}
+
+std::string xml_escape(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&apos;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+SvgRenderer::SvgRenderer(const Bbox& view_box) : view_box_(view_box) {}
+
+void SvgRenderer::indent() {
+  body_.append(2 * depth_ + 2, ' ');
+}
+
+void SvgRenderer::open_group(std::string_view id) {
+  open_groups_.push_back(!id.empty());
+  if (id.empty()) return;
+  indent();
+  body_ += "<g id=\"" + xml_escape(id) + "\">\n";
+  ++depth_;
+}
+
+void SvgRenderer::close_group() {
+  if (open_groups_.empty()) return;
+  const bool wrote = open_groups_.back();
+  open_groups_.pop_back();
+  if (!wrote) return;
+  --depth_;
+  indent();
+  body_ += "</g>\n";
+}
+
+std::string SvgRenderer::clip_reference(const GraphicsStyle& style) {
+  if (!style.clip) return {};
+  const Bbox& box = *style.clip;
+  const std::string rect = "x=\"" + svg_number(box.x0()) + "\" y=\"" + svg_number(box.y0()) +
+                           "\" width=\"" + svg_number(box.width()) + "\" height=\"" +
+                           svg_number(box.height()) + "\"";
+  auto found = clip_ids_.find(rect);
+  if (found == clip_ids_.end()) {
+    const std::string id = "clip" + std::to_string(clip_ids_.size() + 1);
+    clip_defs_ += "  <clipPath id=\"" + id + "\">\n   <rect " + rect + "/>\n  </clipPath>\n";
+    found = clip_ids_.emplace(rect, id).first;
+  }
+  return " clip-path=\"url(#" + found->second + ")\"";
+}
+
+void SvgRenderer::draw_path(const Path& path, const GraphicsStyle& style) {
+  if (path.empty()) return;
+  const std::string clip = clip_reference(style);
+  indent();
+  body_ += "<path d=\"" + path_data(path) + "\" style=\"" + style_attribute(style) + "\"" + clip +
+           "/>\n";
+}
+
+void SvgRenderer::draw_markers(const Path& marker, const std::vector<Point>& positions,
+                               const GraphicsStyle& style) {
+  if (marker.empty() || positions.empty()) return;
+  const std::string clip = clip_reference(style);
+  const std::string css = style_attribute(style);
+  for (const Point& p : positions) {
+    if (style.clip && !style.clip->padded(marker.bounds().width()).contains(p)) continue;
+    indent();
+    body_ +=
+        "<path d=\"" + path_data(marker.translated(p)) + "\" style=\"" + css + "\"" + clip + "/>\n";
+  }
+}
+
+void SvgRenderer::draw_text(const TextLayout& layout, Point origin, double degrees,
+                            const Rgba& color) {
+  indent();
+  body_ += "<text x=\"" + svg_number(origin.x) + "\" y=\"" + svg_number(origin.y) + "\"";
+  if (svg_number(degrees) != "0") {
+    body_ += " transform=\"rotate(" + svg_number(-degrees) + " " + svg_number(origin.x) + " " +
+             svg_number(origin.y) + ")\"";
+  }
+  body_ += " style=\"fill:" + hex_color(color);
+  if (color[3] < 1.0) body_ += ";fill-opacity:" + svg_number(color[3]);
+  body_ += "\" xml:space=\"preserve\">";
+  for (const GlyphRun& run : layout.runs) {
+    body_ += "<tspan x=\"" + svg_number(origin.x + run.offset.x) + "\" y=\"" +
+             svg_number(origin.y - run.offset.y) + "\" style=\"font-size:" + svg_number(run.size) +
+             "px;font-style:" + font_style(run.face) + ";font-weight:" + font_weight(run.face) +
+             "\">" + xml_escape(run.text) + "</tspan>";
+  }
+  body_ += "</text>\n";
+}
+
+std::string SvgRenderer::document() const {
+  const std::string width = svg_number(view_box_.width());
+  const std::string height = svg_number(view_box_.height());
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+      "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      width + "pt\" height=\"" + height + "pt\" viewBox=\"" + svg_number(view_box_.x0()) + " " +
+      svg_number(view_box_.y0()) + " " + width + " " + height +
+      "\" version=\"1.1\">\n"
+      " <defs>\n"
+      "  <style type=\"text/css\">*{stroke-linejoin:round;stroke-linecap:butt}"
+      " text{font-family:'DejaVu Sans',sans-serif}</style>\n" +
+      clip_defs_ + " </defs>\n" + body_ + "</svg>\n";
+  return svg;
+}
+
+std::string render_svg(const Figure& figure, const Crop& crop, bool draw_face) {
+  const Canvas page = figure.canvas(72.0);
+  const Bbox region = crop.value_or(Bbox{0, 0, page.width_pt, page.height_pt});
+  SvgRenderer renderer(
+      {region.x0(), page.height_pt - region.y1(), region.x1(), page.height_pt - region.y0()});
+  figure.draw(renderer, page, draw_face);
+  return renderer.document();
+}
+
+}  // namespace plotting
