@@ -181,7 +181,7 @@ const SolverFamily& solver_family(std::string_view name) {
   if (found == SOLVER_FAMILIES.end()) {
     std::vector<std::string> quoted;
     for (const auto& family : SOLVER_FAMILIES) {
-      quoted.push_back("'" + std::string(family.name) + "'");
+      quoted.push_back(fmt::format("'{}'", family.name));
     }
     throw std::invalid_argument(
         fmt::format("Need a valid family of curves: [{}]", fmt::join(quoted, ", ")));
