@@ -49,28 +49,29 @@ double clamp_hum_ratio(double HumRatio) {
   return std::max(HumRatio, MIN_HUM_RATIO);
 }
 
+// Each check states what it accepts, so that a NaN is refused instead of passed on.
 void check_hum_ratio_is_negative(double HumRatio) {
-  if (HumRatio < 0) fail("Humidity ratio is negative");
+  if (!(HumRatio >= 0)) fail("Humidity ratio is negative");
 }
 
 void check_hum_ratio_cannot_be_negative(double HumRatio) {
-  if (HumRatio < 0) fail("Humidity ratio cannot be negative");
+  if (!(HumRatio >= 0)) fail("Humidity ratio cannot be negative");
 }
 
 void check_rel_hum(double RelHum) {
-  if (RelHum < 0 || RelHum > 1) fail("Relative humidity is outside range [0, 1]");
+  if (!(RelHum >= 0 && RelHum <= 1)) fail("Relative humidity is outside range [0, 1]");
 }
 
 void check_vap_pres(double VapPres) {
-  if (VapPres < 0) fail("Partial pressure of water vapor in moist air cannot be negative");
+  if (!(VapPres >= 0)) fail("Partial pressure of water vapor in moist air cannot be negative");
 }
 
 void check_t_wet_bulb(double TDryBulb, double TWetBulb) {
-  if (TWetBulb > TDryBulb) fail("Wet bulb temperature is above dry bulb temperature");
+  if (!(TWetBulb <= TDryBulb)) fail("Wet bulb temperature is above dry bulb temperature");
 }
 
 void check_t_dew_point(double TDryBulb, double TDewPoint) {
-  if (TDewPoint > TDryBulb) fail("Dew point temperature is above dry bulb temperature");
+  if (!(TDewPoint <= TDryBulb)) fail("Dew point temperature is above dry bulb temperature");
 }
 
 double absolute_temperature(bool ip, double T) {
@@ -94,7 +95,7 @@ double ln_sat_vap_pres(bool ip, double TDryBulb) {
 // The solvers work on the logarithm directly, saving an exp and a log per step.
 double checked_ln_sat_vap_pres(bool ip, double TDryBulb) {
   const TemperatureRange& range = valid_range(ip);
-  if (TDryBulb < range.low || TDryBulb > range.high) fail(range.message);
+  if (!(TDryBulb >= range.low && TDryBulb <= range.high)) fail(range.message);
   return ln_sat_vap_pres(ip, TDryBulb);
 }
 
@@ -170,7 +171,7 @@ double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
   const bool ip = isIP();
   const TemperatureRange& range = valid_range(ip);
   const VapPresBounds& bounds = vap_pres_bounds(ip);
-  if (VapPres < bounds.low || VapPres > bounds.high) {
+  if (!(VapPres >= bounds.low && VapPres <= bounds.high)) {
     fail("Partial pressure of water vapor is outside range of validity of equations");
   }
   const double ln_vap_pres = std::log(VapPres);
@@ -330,7 +331,7 @@ double GetMoistAirVolume(double TDryBulb, double HumRatio, double Pressure) {
 double GetStandardAtmPressure(double Altitude) {
   const bool ip = isIP();
   const double base = 1 - (ip ? 6.8754e-06 : 2.25577e-05) * Altitude;
-  if (base < 0) throw std::domain_error("Altitude is above the top of the standard atmosphere");
+  if (!(base >= 0)) throw std::domain_error("Altitude is above the top of the standard atmosphere");
   return (ip ? 14.696 : 101325) * std::pow(base, 5.2559);
 }
 
@@ -341,7 +342,7 @@ double GetSpecificHumFromHumRatio(double HumRatio) {
 }
 
 double GetHumRatioFromSpecificHum(double SpecificHum) {
-  if (SpecificHum < 0 || SpecificHum >= 1) fail("Specific humidity is outside range [0, 1)");
+  if (!(SpecificHum >= 0 && SpecificHum < 1)) fail("Specific humidity is outside range [0, 1)");
   return clamp_hum_ratio(SpecificHum / (1 - SpecificHum));
 }
 

@@ -1,8 +1,8 @@
 #include "hygrocalc/hygrocalc.hpp"
 
 #include <gtest/gtest.h>
-#include <array>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -165,9 +165,9 @@ TEST_F(SiUnits, FailuresOfSaturationAndDewPoint) {
        "Partial pressure of water vapor is outside range of validity of equations"},
       {"dew point starts at a dry bulb out of range", [] { GetTDewPointFromVapPres(250, 1000); },
        "Dry bulb temperature must be in range [-100, 200]°C"},
-      {"dew point that never converges",
+      {"dew point of a vapour pressure that is not a number",
        [] { GetTDewPointFromVapPres(25, std::numeric_limits<double>::quiet_NaN()); },
-       "Convergence not reached in GetTDewPointFromVapPres. Stopping."},
+       "Partial pressure of water vapor is outside range of validity of equations"},
       {"RH above 1", [] { GetVapPresFromRelHum(25, 1.0000001); },
        "Relative humidity is outside range [0, 1]"},
       {"RH below 0", [] { GetVapPresFromRelHum(25, -0.1); },
