@@ -1,0 +1,60 @@
+#include "plotting/figure_view.hpp"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "plotting/painter_renderer.hpp"
+
+namespace plotting {
+
+FigureView::FigureView(std::shared_ptr<const Figure> figure, QWidget* parent)
+    : QWidget(parent), figure_(std::move(figure)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  setMinimumSize(50, 50);
+}
+
+void FigureView::set_figure(std::shared_ptr<const Figure> figure) {
+  figure_ = std::move(figure);
+  refresh();
+}
+
+void FigureView::refresh() {
+  picture_ = QImage();
+  update();
+}
+
+QSize FigureView::sizeHint() const {
+  if (!figure_) return {640, 480};
+  return {static_cast<int>(figure_->width_in() * figure_->dpi()),
+          static_cast<int>(figure_->height_in() * figure_->dpi())};
+}
+
+const QImage& FigureView::picture() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = size() * ratio;
+  if (!picture_.isNull() && picture_.size() == pixels) return picture_;
+  picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  picture_.setDevicePixelRatio(ratio);
+  picture_.fill(palette().color(QPalette::Window));
+  if (figure_) {
+    const double dpi = figure_->dpi();
+    // A page of the widget's size, in points at the figure's resolution.
+    const Canvas page{width() * 72.0 / dpi, height() * 72.0 / dpi, dpi};
+    QPainter painter(&picture_);
+    PainterRenderer renderer(painter, dpi / 72.0);
+    figure_->draw(renderer, page);
+  }
+  return picture_;
+}
+
+void FigureView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(QPoint(0, 0), picture());
+}
+
+void FigureView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  picture_ = QImage();
+}
+
+}  // namespace plotting

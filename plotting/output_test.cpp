@@ -1,0 +1,180 @@
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "plotting/figure.hpp"
+
+namespace plotting {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+struct ScratchDir : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() /
+                 ("plotting_output_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+// A small figure with one item of each kind, ids on some of them.
+struct SampleFigure : ScratchDir {
+  Figure figure{4.0, 3.0, 100.0};
+  Axes& axes = figure.add_axes();
+  void SetUp() override {
+    ScratchDir::SetUp();
+    figure.set_gid("figure_sample");
+    axes.set_gid("sample_axes");
+    axes.background().set_gid("sample_background");
+    axes.set_xlim(0, 10);
+    axes.set_ylim(0, 10);
+    axes.plot({1, 9}, {1, 9}, {{"label", "rising"}, {"ls", "--"}})->set_gid("line_rising");
+    axes.plot({1, 9}, {9, 1});  // no id
+    axes.fill({2, 4, 3}, {2, 2, 4}, {{"fc", "green"}, {"alpha", 0.3}})->set_gid("zone_a");
+    axes.text(5, 5, "a < b & \"c\"")->set_gid("label_escaped");
+    axes.annotate("", {8, 2}, {6, 4}, {}, {{"arrowstyle", "wedge"}})->set_gid("arrow_1");
+    axes.set_ylabel("$kJ/kg_{da}$");
+    axes.yaxis().set_gid("y_axis");
+    const auto legend = axes.legend({{"loc", "upper left"}});
+    legend->set_gid("legend");
+    legend->frame().set_gid("legend_background");
+  }
+};
+
+TEST_F(SampleFigure, SvgHasDefsFirstAndOneGroupPerId) {
+  const std::string svg = figure.to_svg();
+  const std::size_t defs = svg.find("<defs>");
+  ASSERT_NE(defs, std::string::npos);
+  EXPECT_LT(defs, svg.find("<g "));
+  EXPECT_LT(svg.find("<style type=\"text/css\">"), svg.find("</defs>"));
+  EXPECT_LT(svg.find("<clipPath id=\"clip1\">"), svg.find("</defs>"));
+  for (const char* id :
+       {"figure_sample", "sample_axes", "sample_background", "line_rising", "zone_a",
+        "label_escaped", "arrow_1", "y_axis", "legend", "legend_background"}) {
+    EXPECT_EQ(count_of(svg, std::string("<g id=\"") + id + "\">"), 1u) << id;
+  }
+  EXPECT_EQ(count_of(svg, "<g id="), 10u);
+  EXPECT_EQ(count_of(svg, "<g id="), count_of(svg, "</g>"));
+  EXPECT_NE(svg.find("width=\"288pt\" height=\"216pt\" viewBox=\"0 0 288 216\""),
+            std::string::npos);
+}
+
+TEST_F(SampleFigure, SvgEscapesTextAndKeepsItAsTextElements) {
+  const std::string svg = figure.to_svg();
+  EXPECT_NE(svg.find("a &lt; b &amp; &quot;c&quot;"), std::string::npos);
+  EXPECT_EQ(svg.find("a < b"), std::string::npos);
+  EXPECT_NE(svg.find(">da</tspan>"), std::string::npos);
+  EXPECT_NE(svg.find("font-style:italic"), std::string::npos);
+}
+
+TEST_F(SampleFigure, SvgIsTheSameTextEveryTime) {
+  const std::string first = figure.to_svg();
+  EXPECT_EQ(first, figure.to_svg());
+  std::ostringstream stream;
+  figure.save(stream, {{"format", "svg"}});
+  EXPECT_EQ(stream.str(), first);
+}
+
+TEST_F(SampleFigure, SvgIsAcceptedBySvgTools) {
+  const fs::path svg = dir / "sample.svg";
+  const fs::path png = dir / "sample.png";
+  figure.save(svg);
+  figure.save(dir / "tight.svg", {{"bbox_inches", "tight"}});
+  for (const fs::path& file : {svg, dir / "tight.svg"}) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0) << file;
+  }
+  ASSERT_EQ(std::system(("rsvg-convert -o '" + png.string() + "' '" + svg.string() + "'").c_str()),
+            0);
+  const QImage image(QString::fromStdString(png.string()));
+  EXPECT_EQ(image.width(), 384);  // 288 pt at the tool's 96 px per inch
+}
+
+TEST_F(SampleFigure, TightOutputIsCroppedToTheDrawing) {
+  const Bbox tight = figure.tight_bbox_inches();
+  const QImage full = QImage::fromData(QByteArray::fromStdString(
+      std::string(reinterpret_cast<const char*>(figure.to_png().data()), figure.to_png().size())));
+  const std::vector<std::uint8_t> bytes = figure.to_png({{"bbox_inches", "tight"}, {"dpi", 200}});
+  const QImage cropped = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+  EXPECT_EQ(full.width(), 400);
+  EXPECT_NEAR(cropped.width(), (tight.width() + 0.2) * 200, 1.0);
+  EXPECT_NEAR(cropped.height(), (tight.height() + 0.2) * 200, 1.0);
+  EXPECT_NEAR(cropped.dotsPerMeterX(), 200 / 0.0254, 1.0);
+}
+
+struct RedLine : ScratchDir {
+  Figure figure{2.0, 1.0, 100.0};
+  void SetUp() override {
+    ScratchDir::SetUp();
+    Axes& axes = figure.add_axes({0, 0, 1, 1});
+    axes.set_xlim(0, 1);
+    axes.set_ylim(0, 1);
+    for (const char* side : {"left", "right", "bottom", "top"})
+      axes.spine(side).set("visible", false);
+    axes.xaxis().clear_ticks();
+    axes.yaxis().clear_ticks();
+    axes.plot({0.25, 0.75}, {0.5, 0.5}, {{"color", "red"}, {"linewidth", 4}});
+  }
+  static QImage decode(const std::vector<std::uint8_t>& bytes) {
+    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+  }
+};
+
+TEST_F(RedLine, PngShowsTheLineWhereItBelongsAndWhiteElsewhere) {
+  const std::vector<std::uint8_t> bytes = figure.to_png();
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes[25], 2) << "opaque faces give 8-bit RGB";
+  const QImage image = decode(bytes);
+  ASSERT_EQ(image.size(), QSize(200, 100));
+  EXPECT_EQ(image.pixelColor(100, 50), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(60, 50), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(100, 20), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(30, 50), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(100, 56), QColor(255, 255, 255));
+}
+
+TEST_F(RedLine, TransparentFacesGiveRgba) {
+  figure.set_facecolor(std::nullopt);
+  figure.axes().front()->background().set_visible(false);
+  const std::vector<std::uint8_t> bytes = figure.to_png();
+  EXPECT_EQ(bytes[25], 6);
+  const QImage image = decode(bytes);
+  EXPECT_EQ(image.pixelColor(100, 20).alpha(), 0);
+  EXPECT_EQ(image.pixelColor(100, 50), QColor(255, 0, 0));
+  EXPECT_EQ(decode(figure.to_png({{"transparent", true}})).pixelColor(5, 5).alpha(), 0);
+}
+
+TEST_F(RedLine, FilesAppearWholeOrNotAtAll) {
+  const fs::path png = dir / "chart.png";
+  figure.save(png, {{"dpi", 50}});
+  EXPECT_EQ(QImage(QString::fromStdString(png.string())).width(), 100);
+
+  // A directory in the way: the write fails and nothing is left beside it.
+  fs::create_directory(dir / "taken.png");
+  EXPECT_THROW(figure.save(dir / "taken.png"), OutputError);
+  EXPECT_THROW(figure.save(dir / "missing" / "chart.png"), OutputError);
+  EXPECT_THROW(figure.save(dir / "chart.jpeg"), OptionError);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"chart.png", "taken.png"}));
+}
+
+}  // namespace
+}  // namespace plotting

@@ -1,0 +1,86 @@
+#include "plotting/text_layout.hpp"
+
+#include <gtest/gtest.h>
+
+namespace plotting {
+namespace {
+
+TEST(TextLayout, WidthsScaleWithTheFontSize) {
+  const double at_10 = text_advance("Humidity 42", FontFace::Regular, 10);
+  EXPECT_GT(at_10, 40);
+  EXPECT_LT(at_10, 80);
+  EXPECT_NEAR(text_advance("Humidity 42", FontFace::Regular, 25), at_10 * 2.5, 1e-9);
+  EXPECT_GT(text_advance("Humidity 42", FontFace::Bold, 10), at_10);
+}
+
+TEST(TextLayout, PlainTextIsOneRunWithTheLineBox) {
+  const TextLayout layout = layout_text("Dry bulb", 10, FontWeight::Normal);
+  ASSERT_EQ(layout.runs.size(), 1u);
+  EXPECT_EQ(layout.runs[0].face, FontFace::Regular);
+  EXPECT_NEAR(layout.box.width(), text_advance("Dry bulb", FontFace::Regular, 10), 1e-9);
+  EXPECT_LT(layout.box.y0(), 0);
+  EXPECT_GT(layout.box.y1(), 0);
+}
+
+struct RunShape {
+  std::string text;
+  FontFace face;
+  double size;
+  double shift;
+};
+
+void expect_runs(const std::string& text, const std::vector<RunShape>& expected) {
+  SCOPED_TRACE(text);
+  const TextLayout layout = layout_text(text, 10, FontWeight::Normal);
+  ASSERT_EQ(layout.runs.size(), expected.size());
+  double pen = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(layout.runs[i].text, expected[i].text) << i;
+    EXPECT_EQ(layout.runs[i].face, expected[i].face) << i;
+    EXPECT_NEAR(layout.runs[i].size, expected[i].size, 1e-9) << i;
+    EXPECT_NEAR(layout.runs[i].offset.y, expected[i].shift, 1e-9) << i;
+    EXPECT_NEAR(layout.runs[i].offset.x, pen, 1e-9) << i;  // runs follow each other
+    pen += layout.runs[i].advance;
+  }
+}
+
+TEST(TextLayout, MathTextUsesItalicLettersUprightSignsAndScripts) {
+  const auto R = FontFace::Regular;
+  const auto I = FontFace::Italic;
+  expect_runs("$kJ/kg_{da}$",
+              {{"kJ", I, 10, 0}, {"/", R, 10, 0}, {"kg", I, 10, 0}, {"da", I, 7, -2.5}});
+  expect_runs("Humidity ratio $w, g_w / kg_{da}$", {{"Humidity ratio ", R, 10, 0},
+                                                    {"w", I, 10, 0},
+                                                    {", ", R, 10, 0},
+                                                    {"g", I, 10, 0},
+                                                    {"w", I, 7, -2.5},
+                                                    {" / ", R, 10, 0},
+                                                    {"kg", I, 10, 0},
+                                                    {"da", I, 7, -2.5}});
+  expect_runs("$m^3$ at 20 °C", {{"m", I, 10, 0}, {"3", R, 7, 3.8}, {" at 20 °C", R, 10, 0}});
+  expect_runs("$\\Delta T$", {{"Δ ", R, 10, 0}, {"T", I, 10, 0}});
+}
+
+TEST(TextLayout, UnpairedDollarsStayPlainText) {
+  expect_runs("costs $5", {{"costs $5", FontFace::Regular, 10, 0}});
+  expect_runs("\\$5 and $x$",
+              {{"$5 and ", FontFace::Regular, 10, 0}, {"x", FontFace::Italic, 10, 0}});
+}
+
+TEST(TextLayout, BoldTextUsesBoldFaces) {
+  const TextLayout layout = layout_text("T $x$", 10, FontWeight::Bold);
+  ASSERT_EQ(layout.runs.size(), 2u);
+  EXPECT_EQ(layout.runs[0].face, FontFace::Bold);
+  EXPECT_EQ(layout.runs[1].face, FontFace::BoldItalic);
+}
+
+TEST(TextLayout, LinesStackDownwardsAndAlignAmongThemselves) {
+  const TextLayout layout =
+      layout_text("wide first line\nend", 10, FontWeight::Normal, HAlign::Right);
+  ASSERT_EQ(layout.runs.size(), 2u);
+  EXPECT_NEAR(layout.runs[1].offset.y, -12.0, 1e-9);
+  EXPECT_NEAR(layout.runs[1].offset.x + layout.runs[1].advance, layout.runs[0].advance, 1e-9);
+}
+
+}  // namespace
+}  // namespace plotting
