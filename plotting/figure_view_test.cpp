@@ -12,8 +12,9 @@ QApplication& application() {
   static int argc = 1;
   static char name[] = "figure_view_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Left to the end of the process: Qt tears down its own statics first.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
 
 std::shared_ptr<Figure> red_figure() {

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,23 +50,24 @@ void load_fonts() {
   }
 }
 
-// A 72-dpi surface, on which a point is a pixel.
+// A 72-dpi surface, on which a point is a pixel. Like the metrics below it is never destroyed:
+// the program's own application object may be gone before static destructors run.
 const QImage& point_surface() {
-  static const QImage surface = [] {
-    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
+  static const QImage* surface = [] {
+    auto* image = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image->setDotsPerMeterX(2835);
+    image->setDotsPerMeterY(2835);
     return image;
   }();
-  return surface;
+  return *surface;
 }
 
 const QFontMetricsF& reference_metrics(FontFace face) {
-  static std::map<FontFace, std::unique_ptr<QFontMetricsF>> cache;
-  auto& metrics = cache[face];
-  if (!metrics) {
+  static auto* cache = new std::map<FontFace, QFontMetricsF*>;
+  QFontMetricsF*& metrics = (*cache)[face];
+  if (metrics == nullptr) {
     ensure_text_support();
-    metrics = std::make_unique<QFontMetricsF>(qt_font(face, kReferenceSize), &point_surface());
+    metrics = new QFontMetricsF(qt_font(face, kReferenceSize), &point_surface());
   }
   return *metrics;
 }
