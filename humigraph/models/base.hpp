@@ -73,7 +73,8 @@ class BaseConfig {
 template <typename T>
 class Nested {
  public:
-  Nested(T value) : ptr_(std::make_shared<T>(std::move(value))) {}  // NOLINT: implicit by design
+  // Implicit, so that a record initialises its holder directly.
+  Nested(T value) : ptr_(std::make_shared<T>(std::move(value))) {}
   Nested(const Nested& other) : ptr_(std::make_shared<T>(*other.ptr_)) {}
   Nested(Nested&&) noexcept = default;
   Nested& operator=(const Nested& other) {

@@ -42,19 +42,18 @@ std::optional<std::filesystem::path> preset_path(std::string_view name);
 // std::filesystem::filesystem_error, text that is not JSON a ValidationError.
 Json read_json_file(const std::filesystem::path& path, std::string_view record);
 
-// The inputs obj_loader accepts.
+// The inputs obj_loader accepts; implicit, so that callers pass any of them directly.
 template <typename Record>
 class RecordSource {
  public:
   RecordSource() = default;
-  RecordSource(std::nullopt_t) {}                                              // NOLINT
-  RecordSource(std::shared_ptr<Record> record) : value_(std::move(record)) {}  // NOLINT
-  RecordSource(Record record)                                                  // NOLINT
-      : value_(std::make_shared<Record>(std::move(record))) {}
-  RecordSource(const char* text) : value_(std::string(text)) {}          // NOLINT
-  RecordSource(std::string text) : value_(std::move(text)) {}            // NOLINT
-  RecordSource(std::filesystem::path path) : value_(std::move(path)) {}  // NOLINT
-  RecordSource(Json mapping) : value_(std::move(mapping)) {}             // NOLINT
+  RecordSource(std::nullopt_t) {}
+  RecordSource(std::shared_ptr<Record> record) : value_(std::move(record)) {}
+  RecordSource(Record record) : value_(std::make_shared<Record>(std::move(record))) {}
+  RecordSource(const char* text) : value_(std::string(text)) {}
+  RecordSource(std::string text) : value_(std::move(text)) {}
+  RecordSource(std::filesystem::path path) : value_(std::move(path)) {}
+  RecordSource(Json mapping) : value_(std::move(mapping)) {}
 
   // Tried in this order: absent, a record, a preset name or other text, a path, a mapping.
   std::shared_ptr<Record> load(std::shared_ptr<Record> default_obj) const {
