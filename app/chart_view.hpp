@@ -38,8 +38,6 @@ class ChartView {
   // Lets go of the figure's drawing resources; the view keeps showing it.
   void release_figure();
 
-  QWidget* canvas() const { return canvas_; }
-
  private:
   void replace_canvas(QWidget* canvas);
 
