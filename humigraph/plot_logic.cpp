@@ -16,18 +16,12 @@ constexpr double kVerticalSlope = 1e12;
 // White at 40 % behind zone labels, so that they read over the lines below.
 const Json kZoneLabelBackground = Json::array({1.0, 1.0, 1.0, 0.4});
 
-void file(ArtistGroup& group, const std::string& gid, std::shared_ptr<plotting::Artist> artist) {
+void file(ItemGroup& group, const std::string& gid, std::shared_ptr<plotting::Artist> artist) {
   reg_artist(gid, std::make_shared<ArtistItem>(std::move(artist)), group);
 }
 
-void file_decoration(ArtistGroup& group, const std::string& gid, plotting::Artist& artist) {
+void file_decoration(ItemGroup& group, const std::string& gid, plotting::Artist& artist) {
   reg_artist(gid, ArtistItem::borrowed(artist), group);
-}
-
-void merge_into(ArtistGroup& target, const ArtistGroup& source) {
-  for (const auto& [gid, item] : source) {
-    target.insert_or_assign(gid, item);
-  }
 }
 
 // Options over options, later keys winning.
@@ -101,12 +95,12 @@ std::vector<plotting::Point> zone_corners(const PsychroCurve& curve) {
   return corners;
 }
 
-ArtistGroup plot_zone(const PsychroCurve& curve, plotting::Axes& ax,
-                      const std::optional<std::string>& label_prefix) {
+ItemGroup plot_zone(const PsychroCurve& curve, plotting::Axes& ax,
+                    const std::optional<std::string>& label_prefix) {
   if (curve.x_data.size() < 2) {
     throw std::invalid_argument("A zone needs at least two samples: " + to_string(curve));
   }
-  ArtistGroup items;
+  ItemGroup items;
   const Json options = curve.style_mapping();
   std::shared_ptr<plotting::Patch> patch;
   if (curve.x_data.size() == 2) {
@@ -133,9 +127,9 @@ ArtistGroup plot_zone(const PsychroCurve& curve, plotting::Axes& ax,
   return items;
 }
 
-ArtistGroup plot_line(const PsychroCurve& curve, plotting::Axes& ax,
-                      const std::optional<std::string>& label_prefix) {
-  ArtistGroup items;
+ItemGroup plot_line(const PsychroCurve& curve, plotting::Axes& ax,
+                    const std::optional<std::string>& label_prefix) {
+  ItemGroup items;
   auto line = ax.plot(curve.x_data, curve.y_data, curve.style_mapping());
   std::string kind =
       curve.x_data.size() > 1 ? non_empty_or(label_prefix, curve.type_curve.value_or("")) : "point";
@@ -189,7 +183,7 @@ Anchor straight_line_anchor(const PsychroCurve& curve, const plotting::Axes& ax,
   return {anchor_x, y[0] + tilt.slope * (anchor_x - x[0]), tilt.rotation};
 }
 
-Json spine_property_list() {
+std::string spine_property_list() {
   std::string text = "[";
   const auto& names = plotting::Spine::property_names();
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -247,9 +241,9 @@ Json enlarged_label_options(const LabelStyle& style) {
   return options;
 }
 
-void replace_group_when_drawn(ArtistGroup& group, const std::optional<PsychroCurves>& family,
+void replace_group_when_drawn(ItemGroup& group, const std::optional<PsychroCurves>& family,
                               plotting::Axes& ax) {
-  ArtistGroup drawn = plot_curves_family(family, ax);
+  ItemGroup drawn = plot_curves_family(family, ax);
   if (!drawn.empty()) {
     group = std::move(drawn);
   }
@@ -267,7 +261,7 @@ Json legend_label_option(const std::optional<std::string>& label) {
   return options;
 }
 
-void plot_connectors(plotting::Axes& ax, const ChartAnnots& annots, ArtistGroup& items) {
+void plot_connectors(plotting::Axes& ax, const ChartAnnots& annots, ItemGroup& items) {
   for (const ChartLine& connector : annots.connectors) {
     const XY start = annots.get_point_by_name(connector.start);
     const XY end = annots.get_point_by_name(connector.end);
@@ -324,7 +318,7 @@ std::string joined(const std::vector<std::string>& names, const std::string& sep
 }
 
 // Draws the areas in order; a hull that cannot be built stops this one and every later area.
-void plot_areas(plotting::Axes& ax, const ChartAnnots& annots, ArtistGroup& items) {
+void plot_areas(plotting::Axes& ax, const ChartAnnots& annots, ItemGroup& items) {
   for (const ChartArea& area : annots.areas) {
     std::vector<XY> points;
     for (const std::string& name : area.point_names) {
@@ -399,21 +393,21 @@ std::shared_ptr<plotting::Text> add_label_to_curve(const PsychroCurve& curve, pl
   return _annotate_label(ax, text, anchor.x, anchor.y, anchor.rotation, options);
 }
 
-ArtistGroup plot_curve(const PsychroCurve& curve, plotting::Axes& ax,
-                       const std::optional<std::string>& label_prefix) {
+ItemGroup plot_curve(const PsychroCurve& curve, plotting::Axes& ax,
+                     const std::optional<std::string>& label_prefix) {
   if (outside_axes(curve, ax)) {
     return {};
   }
   return curve.is_zone() ? plot_zone(curve, ax, label_prefix) : plot_line(curve, ax, label_prefix);
 }
 
-ArtistGroup plot_curves_family(const std::optional<PsychroCurves>& family, plotting::Axes& ax) {
-  ArtistGroup items;
+ItemGroup plot_curves_family(const std::optional<PsychroCurves>& family, plotting::Axes& ax) {
+  ItemGroup items;
   if (!family) {
     return items;
   }
   for (const PsychroCurve& curve : family->curves) {
-    merge_into(items, plot_curve(curve, ax, family->family_label));
+    items.merge(plot_curve(curve, ax, family->family_label));
   }
   if (!family->curves.empty() && family->family_label) {
     Json options = {{"marker", "D"}, {"markersize", 10}};
@@ -432,13 +426,13 @@ void _apply_spines_style(plotting::Axes& ax, const Json& style, const std::strin
       spine.set(key, value);
     } catch (const std::exception& error) {
       log::error("%s", std::string("Error trying to apply spines attrs: ") + error.what() + ". (" +
-                           spine_property_list().get<std::string>() + ")");
+                           spine_property_list() + ")");
     }
   }
 }
 
-ArtistGroup apply_axis_styling(const ChartConfig& config, plotting::Axes& ax) {
-  ArtistGroup items;
+ItemGroup apply_axis_styling(const ChartConfig& config, plotting::Axes& ax) {
+  ItemGroup items;
   const ChartFigure& figure = config.figure();
   const ChartParams& params = config.chart_params();
   file_decoration(items, "chart_x_axis", ax.xaxis());
@@ -503,13 +497,13 @@ ChartRegistry plot_chart(const HumigraphModel& chart, plotting::Axes& ax,
   replace_group_when_drawn(filled.constant_wbt, chart.constant_wbt_data, ax);
   filled.saturation = plot_curve(chart.saturation, ax);
   for (const PsychroCurve& zone : chart.zones) {
-    merge_into(filled.zones, plot_curve(zone, ax));
+    filled.zones.merge(plot_curve(zone, ax));
   }
   return filled;
 }
 
-ArtistGroup plot_annots_dbt_rh(plotting::Axes& ax, const ChartAnnots& annots) {
-  ArtistGroup items;
+ItemGroup plot_annots_dbt_rh(plotting::Axes& ax, const ChartAnnots& annots) {
+  ItemGroup items;
   plot_connectors(ax, annots, items);
   for (const auto& [name, series] : annots.series) {
     file(items, make_item_gid("series", std::nullopt, name_or(series.label, name)),

@@ -29,11 +29,11 @@ struct LabelOverrides {
 
 // The items drawn for one curve: a line or a zone and its label; empty when the curve lies
 // outside the axes' limits (logged). `label_prefix` is the family label of a family's curve.
-ArtistGroup plot_curve(const PsychroCurve& curve, plotting::Axes& ax,
-                       const std::optional<std::string>& label_prefix = std::nullopt);
+ItemGroup plot_curve(const PsychroCurve& curve, plotting::Axes& ax,
+                     const std::optional<std::string>& label_prefix = std::nullopt);
 
 // Every curve of a family and the family's legend entry; an absent family draws nothing.
-ArtistGroup plot_curves_family(const std::optional<PsychroCurves>& family, plotting::Axes& ax);
+ItemGroup plot_curves_family(const std::optional<PsychroCurves>& family, plotting::Axes& ax);
 
 // Places the label of a curve of at least two samples along it, turned as the curve shows on
 // screen. The text is returned unregistered.
@@ -42,7 +42,7 @@ std::shared_ptr<plotting::Text> add_label_to_curve(const PsychroCurve& curve, pl
 
 // Limits, axis lines, labels, title and numbered ticks of the chart, the y axis on the right.
 // Returns the layout items in the order of registration.
-ArtistGroup apply_axis_styling(const ChartConfig& config, plotting::Axes& ax);
+ItemGroup apply_axis_styling(const ChartConfig& config, plotting::Axes& ax);
 
 // Draws the families, the saturation line and the zones of a chart model into `registry`
 // (a new one when absent) and returns it.
@@ -50,7 +50,7 @@ ChartRegistry plot_chart(const HumigraphModel& chart, plotting::Axes& ax,
                          std::optional<ChartRegistry> registry = std::nullopt);
 
 // Draws connectors, series, points and convex areas, in this order.
-ArtistGroup plot_annots_dbt_rh(plotting::Axes& ax, const ChartAnnots& annots);
+ItemGroup plot_annots_dbt_rh(plotting::Axes& ax, const ChartAnnots& annots);
 
 // Helpers of the drawing above, public for their tests.
 struct Tilt {
