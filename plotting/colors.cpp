@@ -244,10 +244,9 @@ std::optional<Rgba> grey_level(std::string_view text) {
                   [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
       std::count(text.begin(), text.end(), '.') <= 1;
   if (!plain_decimal) return std::nullopt;
-  const std::string padded = text.front() == '.' ? "0" + std::string(text) : std::string(text);
   double level = 0.0;
-  const auto [end, error] = std::from_chars(padded.data(), padded.data() + padded.size(), level);
-  if (error != std::errc{} || end != padded.data() + padded.size() || level > 1.0) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+  if (error != std::errc{} || end != text.data() + text.size() || level > 1.0) {
     return std::nullopt;
   }
   return Rgba{level, level, level, 1.0};

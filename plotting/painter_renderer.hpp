@@ -21,6 +21,7 @@ class PainterRenderer : public Renderer {
 
  private:
   void apply_style(const GraphicsStyle& style);
+  void stroke_in_pieces(const std::vector<QPointF>& line, QPen pen);
   QPainter& painter_;
   double font_scale_;  // Qt point size per page point on this device
 };

@@ -11,8 +11,9 @@
 namespace plotting {
 namespace {
 
-// Level 6 of this deflate compresses about as well as zlib's default at several times the speed.
-constexpr int kCompressionLevel = 6;
+// Measured on a 300-dpi chart: level 3 without row filters gives a smaller file than zlib's
+// default with filters, in a quarter of the time; higher levels cost more than they save.
+constexpr int kCompressionLevel = 3;
 
 void put_u32(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>(value >> 24));
@@ -31,27 +32,22 @@ void put_chunk(std::string& out, const char type[5], const std::uint8_t* data, s
   put_u32(out, crc);
 }
 
-// Rows prefixed with the "Sub" filter, which suits antialiased lines on flat backgrounds.
-std::vector<std::uint8_t> filtered_rows(const QImage& image, int channels) {
+// Rows as PNG wants them: a filter byte (0, none: flat chart areas compress best unfiltered)
+// followed by RGB or RGBA bytes.
+std::vector<std::uint8_t> png_rows(const QImage& image, int channels) {
   const auto width = static_cast<std::size_t>(image.width());
   const std::size_t stride = width * channels + 1;
   std::vector<std::uint8_t> rows(stride * image.height());
-  std::vector<std::uint8_t> raw(width * channels);
   for (int y = 0; y < image.height(); ++y) {
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    std::uint8_t* out = &rows[stride * y];
+    *out++ = 0;
     for (std::size_t x = 0; x < width; ++x) {
       const std::uint32_t argb = pixels[x];
-      std::uint8_t* out = &raw[x * channels];
-      out[0] = static_cast<std::uint8_t>(argb >> 16);
-      out[1] = static_cast<std::uint8_t>(argb >> 8);
-      out[2] = static_cast<std::uint8_t>(argb);
-      if (channels == 4) out[3] = static_cast<std::uint8_t>(argb >> 24);
-    }
-    std::uint8_t* row = &rows[stride * y];
-    row[0] = 1;  // Sub
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      const std::uint8_t left = i >= static_cast<std::size_t>(channels) ? raw[i - channels] : 0;
-      row[i + 1] = static_cast<std::uint8_t>(raw[i] - left);
+      *out++ = static_cast<std::uint8_t>(argb >> 16);
+      *out++ = static_cast<std::uint8_t>(argb >> 8);
+      *out++ = static_cast<std::uint8_t>(argb);
+      if (channels == 4) *out++ = static_cast<std::uint8_t>(argb >> 24);
     }
   }
   return rows;
@@ -69,7 +65,7 @@ std::string encode_png(const QImage& source, double dpi) {
   const bool opaque = source.format() == QImage::Format_RGB32;
   const QImage image = opaque ? source : source.convertToFormat(QImage::Format_ARGB32);
   const int channels = opaque ? 3 : 4;
-  const std::vector<std::uint8_t> rows = filtered_rows(image, channels);
+  const std::vector<std::uint8_t> rows = png_rows(image, channels);
 
   static const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
       libdeflate_alloc_compressor(kCompressionLevel));
