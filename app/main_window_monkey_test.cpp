@@ -1,0 +1,322 @@
+// 2000 seeded random user actions on the main window, with the window's invariants checked
+// after each one. The seed is printed; KELVORA_MONKEY_SEED=<seed> replays a run.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/main_window.hpp"
+#include "app/state_point.hpp"
+#include "hygrocalc/hygrocalc.hpp"
+
+namespace kelvora {
+namespace {
+
+constexpr int kActionCount = 2000;
+constexpr const char* kCalculationError = "There is an error during calculation\n";
+constexpr const char* kTooManyPoints = "Too many points added";
+const char* const kEntries[] = {"entry_alt", "entry_flow", "entry_T", "entry_selected"};
+// Clipboard texts: plain numbers, and texts the entry rule must refuse as a whole.
+// Typical whole entries, so that the handlers see real states as well as refused ones.
+const char* const kTypicalEntries[] = {"0",   "25",  "20",   "50", "1000",  "5.", ".5", "100",
+                                       "200", "201", "0.01", "30", "44331", "",   "."};
+const char* const kPastes[] = {"12",  "0",  "007", "35", "1.5", "-4",
+                               "1e3", "..", " 5",  "",   "٣",   "99999999999999999999",
+                               "2\n3"};
+
+unsigned monkey_seed() {
+  if (const char* given = std::getenv("KELVORA_MONKEY_SEED")) {
+    return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+  }
+  return std::random_device{}();
+}
+
+// What an action may do to the number of point columns.
+enum class TableEffect { kNone, kReset, kShowPoint, kAddPoint };
+
+class MainWindowMonkeyTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "main_window_monkey_test";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+      install_fonts();
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(work_dir_.isValid());
+    previous_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(work_dir_.path().toStdString());
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+  }
+
+  void TearDown() override {
+    window_.reset();
+    std::filesystem::current_path(previous_dir_);
+  }
+
+  template <typename Widget>
+  Widget* find(const char* name) const {
+    auto* widget = window_->findChild<Widget*>(name);
+    if (widget == nullptr) ADD_FAILURE() << "no widget " << name;
+    return widget;
+  }
+
+  QAction* save_pdf_action() const {
+    for (QAction* menu : window_->menuBar()->actions()) {
+      for (QAction* action : menu->menu()->actions()) {
+        if (action->text() == "Save As PDF") return action;
+      }
+    }
+    return nullptr;
+  }
+
+  std::size_t pick(std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
+  }
+
+  QLineEdit* random_entry() { return find<QLineEdit>(kEntries[pick(std::size(kEntries))]); }
+
+  void place_cursor(QLineEdit* entry) {
+    const int length = static_cast<int>(entry->text().size());
+    if (pick(4) == 0 && length > 0) {
+      const int start = static_cast<int>(pick(static_cast<std::size_t>(length)));
+      entry->setSelection(start,
+                          1 + static_cast<int>(pick(static_cast<std::size_t>(length - start))));
+    } else {
+      entry->setCursorPosition(static_cast<int>(pick(static_cast<std::size_t>(length) + 1)));
+    }
+  }
+
+  // Performs one random action and says what it did and what it may do to the table.
+  std::pair<std::string, TableEffect> act() {
+    switch (pick(14)) {
+      case 0:
+      case 1:
+      case 2: {
+        QLineEdit* entry = random_entry();
+        place_cursor(entry);
+        const char key = "0123456789.-"[pick(12)];
+        QTest::keyClicks(entry, QString(QChar(key)));
+        return {"type '" + std::string(1, key) + "' into " + entry->objectName().toStdString(),
+                TableEffect::kNone};
+      }
+      case 3: {
+        QLineEdit* entry = random_entry();
+        place_cursor(entry);
+        const bool backspace = pick(2) == 0;
+        QTest::keyClick(entry, backspace ? Qt::Key_Backspace : Qt::Key_Delete);
+        return {std::string(backspace ? "backspace" : "delete") + " in " +
+                    entry->objectName().toStdString(),
+                TableEffect::kNone};
+      }
+      case 4: {
+        QLineEdit* entry = random_entry();
+        place_cursor(entry);
+        const char* text = kPastes[pick(std::size(kPastes))];
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+        return {"paste \"" + std::string(text) + "\" into " + entry->objectName().toStdString(),
+                TableEffect::kNone};
+      }
+      case 5: {
+        auto* combo = find<QComboBox>("combo1");
+        if (pick(2) == 0) {
+          combo->setCurrentIndex(static_cast<int>(pick(static_cast<std::size_t>(combo->count()))));
+        } else {
+          QTest::keyClick(combo, pick(2) == 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        return {"choose " + combo->currentText().toStdString(), TableEffect::kNone};
+      }
+      case 6: {
+        const char* radio = pick(2) == 0 ? "radio_point" : "radio_process";
+        QTest::mouseClick(find<QRadioButton>(radio), Qt::LeftButton);
+        return {std::string("click ") + radio, TableEffect::kReset};
+      }
+      case 7:
+      case 8:
+        QTest::mouseClick(find<QPushButton>("btn_point"), Qt::LeftButton);
+        return {"click Show Point", TableEffect::kShowPoint};
+      case 9:
+      case 10:
+        QTest::mouseClick(find<QPushButton>("btn_process"), Qt::LeftButton);
+        return {"click Add Point", TableEffect::kAddPoint};
+      case 11:
+      case 12: {
+        QLineEdit* entry = random_entry();
+        const char* text = kTypicalEntries[pick(std::size(kTypicalEntries))];
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Backspace);
+        QTest::keyClicks(entry, QString::fromUtf8(text));
+        return {"enter \"" + std::string(text) + "\" in " + entry->objectName().toStdString(),
+                TableEffect::kNone};
+      }
+      default:
+        return save_report();
+    }
+  }
+
+  // The menu's "Save As PDF" with its destination given, as the dialog would give it.
+  std::pair<std::string, TableEffect> save_report() {
+    if (!save_pdf_action()->isEnabled()) return {"Save As PDF (disabled)", TableEffect::kNone};
+    const auto path = std::filesystem::path(work_dir_.path().toStdString()) / "report.pdf";
+    std::filesystem::remove(path);
+    window_->generate_pdf(path);
+    // A refused report (a flow entry of a lone ".") writes nothing; a written one is whole.
+    if (std::filesystem::exists(path)) {
+      std::ifstream pdf(path, std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(pdf)), {});
+      EXPECT_TRUE(content.starts_with("%PDF-")) << "the report is not a PDF";
+      EXPECT_NE(content.rfind("%%EOF"), std::string::npos) << "the report is cut short";
+    }
+    return {"Save As PDF", TableEffect::kNone};
+  }
+
+  // Filled cells of every row: a label, then one value per point, no gaps.
+  int point_columns() const {
+    QAbstractItemModel* model = find<QTableView>("tree")->model();
+    EXPECT_EQ(model->rowCount(), 9);
+    int columns = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      int filled = 0;
+      while (filled < model->columnCount() &&
+             !model->index(row, filled).data().toString().isEmpty()) {
+        ++filled;
+      }
+      for (int column = filled; column < model->columnCount(); ++column) {
+        EXPECT_TRUE(model->index(row, column).data().toString().isEmpty())
+            << "gap in row " << row << " before column " << column;
+      }
+      if (columns >= 0) {
+        EXPECT_EQ(filled, columns + 1) << "row " << row << " differs in length";
+      }
+      columns = filled - 1;
+    }
+    EXPECT_GE(columns, 0) << "a row lost its label";
+    EXPECT_LE(columns, 10) << "more than ten point columns";
+    return columns;
+  }
+
+  // The number conversions before a handler's guard (the altitude; for "Add Point" also a
+  // flow rate that is not empty) end it silently; every later failure is shown.
+  bool unguarded_inputs_accepted(TableEffect effect) const {
+    try {
+      pressure_from_altitude_text(find<QLineEdit>("entry_alt")->text().toStdString());
+      const QString flow = find<QLineEdit>("entry_flow")->text();
+      if (effect == TableEffect::kAddPoint && !flow.isEmpty()) parse_number(flow.toStdString());
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  void check_entries() const {
+    static const QRegularExpression number_text("^[0-9]*\\.?[0-9]*$");
+    for (const char* name : kEntries) {
+      const QString text = find<QLineEdit>(name)->text();
+      EXPECT_TRUE(number_text.match(text).hasMatch())
+          << name << " holds \"" << text.toStdString() << "\"";
+    }
+  }
+
+  void check_modes() const {
+    const bool point_mode = find<QRadioButton>("radio_point")->isChecked();
+    EXPECT_NE(point_mode, find<QRadioButton>("radio_process")->isChecked());
+    EXPECT_EQ(find<QPushButton>("btn_point")->isEnabled(), point_mode);
+    EXPECT_EQ(find<QPushButton>("btn_process")->isEnabled(), !point_mode);
+  }
+
+  void check_table_effect(TableEffect effect, int before, int after, bool pressed) const {
+    const QString message = find<QLabel>("output_label")->text();
+    const bool failure_shown = message.startsWith(kCalculationError);
+    switch (effect) {
+      case TableEffect::kNone:
+        EXPECT_EQ(after, before);
+        break;
+      case TableEffect::kReset:
+        EXPECT_EQ(after, 0);
+        break;
+      case TableEffect::kShowPoint:
+      case TableEffect::kAddPoint: {
+        const bool at_limit = effect == TableEffect::kAddPoint && before == 10;
+        if (!pressed) {
+          EXPECT_EQ(after, before) << "a disabled button changed the table";
+        } else if (!unguarded_inputs_accepted(effect)) {
+          EXPECT_EQ(after, before) << "a refused altitude or flow changed the table";
+          EXPECT_TRUE(message.isEmpty())
+              << "a silent refusal showed \"" << message.toStdString() << "\"";
+        } else if (failure_shown || (at_limit && message == kTooManyPoints)) {
+          EXPECT_EQ(after, before) << "a refused point changed the table";
+        } else {
+          EXPECT_EQ(after, effect == TableEffect::kShowPoint ? 1 : before + 1)
+              << "no point was added and no reason shown: \"" << message.toStdString() << "\"";
+        }
+        break;
+      }
+    }
+  }
+
+  QTemporaryDir work_dir_;
+  std::filesystem::path previous_dir_;
+  std::unique_ptr<MainWindow> window_;
+  std::mt19937 random_;
+};
+
+TEST_F(MainWindowMonkeyTest, RandomActionsKeepTheWindowConsistent) {
+  const unsigned seed = monkey_seed();
+  std::cout << "monkey seed " << seed << " (replay: KELVORA_MONKEY_SEED=" << seed << ")\n";
+  RecordProperty("seed", std::to_string(seed));
+  random_.seed(seed);
+
+  bool report_enabled = false;
+  int columns = point_columns();
+  for (int step = 0; step < kActionCount; ++step) {
+    const bool point_mode = find<QRadioButton>("radio_point")->isChecked();
+    const auto [action, effect] = act();
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", action " + std::to_string(step) + ": " +
+                 action);
+    const bool pressed = (effect == TableEffect::kShowPoint && point_mode) ||
+                         (effect == TableEffect::kAddPoint && !point_mode);
+    const int after = point_columns();
+    check_table_effect(effect, columns, after, pressed);
+    check_entries();
+    check_modes();
+    // The handlers select SI and the chart objects ask for it: no action leaves IP behind.
+    EXPECT_EQ(hygrocalc::GetUnitSystem(), hygrocalc::SI);
+    if (report_enabled) {
+      EXPECT_TRUE(save_pdf_action()->isEnabled()) << "Save As PDF was disabled";
+    }
+    report_enabled = save_pdf_action()->isEnabled();
+    columns = after;
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
