@@ -79,7 +79,10 @@ LinePattern line_pattern(const Options& value, const Where& where) {
   if (value.is_array()) {
     LinePattern pattern;
     for (const auto& length : value) pattern.dashes.push_back(non_negative(length, where));
-    if (pattern.dashes.size() % 2 != 0) where.fail(value);
+    double total = 0.0;
+    for (const double length : pattern.dashes) total += length;
+    // An odd count has no on/off pairs, and an all-zero pattern would never advance.
+    if (pattern.dashes.size() % 2 != 0 || total <= 0.0) where.fail(value);
     return pattern;
   }
   return parse_line_pattern(text(value, where), where.kind);

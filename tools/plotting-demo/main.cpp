@@ -64,8 +64,8 @@ void draw_demo(plotting::Axes& axes) {
        {"fontsize", 9},
        {"bbox",
         {{"boxstyle", "round,pad=0.3"}, {"facecolor", "lightyellow"}, {"edgecolor", "gray"}}}});
-  axes.text(-8, 12, "$h = 1.006\\,t + w\\,(2501 + 1.86\\,t)$", {{"fontsize", 9}});
-  axes.text(-8, 9, "Bold label, 45°", {{"fontweight", "bold"}, {"rotation", 45}});
+  axes.text(-9, 16.5, "$h = 1.006\\,t + w\\,(2501 + 1.86\\,t)$", {{"fontsize", 8}});
+  axes.text(-8, 3, "Bold label, 45°", {{"fontweight", "bold"}, {"rotation", 45}});
   axes.annotate(
       "", {42, 5}, {30, 15}, Options::object(),
       {{"arrowstyle", "wedge"}, {"color", Options::array({1.0, 0.8, 0.1, 0.8})}, {"linewidth", 0}});
