@@ -76,6 +76,14 @@ TEST_F(SampleFigure, SvgHasDefsFirstAndOneGroupPerId) {
             std::string::npos);
 }
 
+TEST_F(SampleFigure, SvgDashesAreScaledByTheLineWidth) {
+  const std::string svg = figure.to_svg();
+  const std::size_t line = svg.find("<g id=\"line_rising\">");
+  ASSERT_NE(line, std::string::npos);
+  const std::string group = svg.substr(line, svg.find("</g>", line) - line);
+  EXPECT_NE(group.find("stroke-width:1.5;stroke-dasharray:5.55,2.4"), std::string::npos) << group;
+}
+
 TEST_F(SampleFigure, SvgEscapesTextAndKeepsItAsTextElements) {
   const std::string svg = figure.to_svg();
   EXPECT_NE(svg.find("a &lt; b &amp; &quot;c&quot;"), std::string::npos);
