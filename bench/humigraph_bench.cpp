@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
+#include "humigraph/chart.hpp"
 #include "humigraph/chart_entities.hpp"
 #include "humigraph/chartdata.hpp"
 #include "humigraph/models/parsers.hpp"
@@ -29,6 +32,62 @@ void BM_MakeItemGidTransliterated(benchmark::State& state) {
 BENCHMARK(BM_MakeItemGidTransliterated);
 
 }  // namespace
+
+// The application's chart: the "ashrae" preset at −10..63 °C and 0..40 g/kg with one point.
+namespace chart_bench {
+
+humigraph::Humigraph application_chart() {
+  auto config = humigraph::load_config("ashrae");
+  config->limits().set_range_temp_c({-10, 63});
+  config->limits().set_range_humidity_g_kg({0, 40});
+  return humigraph::Humigraph::create(config);
+}
+
+void plot_application_point(humigraph::Humigraph& chart) {
+  chart.plot_points_dbt_rh(humigraph::Json::parse(
+      R"({"تشغيل": {"xy": [25, 50], "style": {"color": "red", "marker": "o", "markersize": 8}}})"));
+}
+
+// Curves only: configuration, pressure, saturation and every family.
+void BM_ApplicationChartGeometry(benchmark::State& state) {
+  for (auto _ : state) {
+    humigraph::Humigraph chart = application_chart();
+    benchmark::DoNotOptimize(chart.process_chart());
+  }
+}
+BENCHMARK(BM_ApplicationChartGeometry)->Unit(benchmark::kMillisecond);
+
+// Curves and artists with their ids, nothing rendered.
+void BM_ApplicationChartDrawing(benchmark::State& state) {
+  for (auto _ : state) {
+    humigraph::Humigraph chart = application_chart();
+    plot_application_point(chart);
+    benchmark::DoNotOptimize(chart.artists());
+  }
+}
+BENCHMARK(BM_ApplicationChartDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_ApplicationChartTightPng300Dpi(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / "humigraph_bench_chart.png";
+  for (auto _ : state) {
+    humigraph::Humigraph chart = application_chart();
+    plot_application_point(chart);
+    chart.save(path, std::nullopt, {{"dpi", 300}, {"bbox_inches", "tight"}});
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ApplicationChartTightPng300Dpi)->Unit(benchmark::kMillisecond);
+
+void BM_ApplicationChartSvgText(benchmark::State& state) {
+  for (auto _ : state) {
+    humigraph::Humigraph chart = application_chart();
+    plot_application_point(chart);
+    benchmark::DoNotOptimize(chart.make_svg());
+  }
+}
+BENCHMARK(BM_ApplicationChartSvgText)->Unit(benchmark::kMillisecond);
+
+}  // namespace chart_bench
 
 // One rebuild of a chart's curves and zones, as a button press causes it: the limits are
 // assigned anew, so the pressure is taken again too.

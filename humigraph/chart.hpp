@@ -43,8 +43,8 @@ std::string add_styling_to_svg(const std::string& svg, const std::optional<Style
 
 // One arrow drawn by plot_arrows_dbt_rh, in chart coordinates.
 struct ChartArrow {
-  XY start;
-  XY end;
+  Pair start;
+  Pair end;
   Json style;
 };
 
@@ -119,7 +119,7 @@ class Humigraph : public HumigraphModel {
   Humigraph(std::shared_ptr<ChartConfig> config, bool unit_system_si, int altitude_m,
             double pressure, PsychroCurve saturation);
   bool needs_drawing() const { return !rendered() || config_->has_changed(); }
-  void remove_group(ArtistGroup& group);
+  void remove_group(ItemGroup& group);
 
   std::shared_ptr<ChartConfig> config_;
   // Set when the chart made its own figure; a caller's figure is only referred to.

@@ -1,0 +1,354 @@
+#include "humigraph/chart.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "humigraph/chartdata.hpp"
+#include "humigraph/chartzones.hpp"
+#include "humigraph/models/validators.hpp"
+#include "humigraph/process_logic.hpp"
+#include "humigraph/util.hpp"
+
+namespace humigraph {
+namespace {
+
+// Assigning a field is the only public way to flag a record; a chart needs its configuration
+// flagged without touching any field, so it reaches the flag the way derived records do.
+struct ChangeFlag : BaseConfig {
+  static void raise(BaseConfig& record) { (record.*&ChangeFlag::mark_changed)(); }
+};
+
+Json default_arrow_style() {
+  return {{"linewidth", 0}, {"color", Json::array({1.0, 0.8, 0.1, 0.8})}, {"arrowstyle", "wedge"}};
+}
+
+Json default_legend_options() {
+  return {{"loc", "upper left"},     {"markerscale", 0.9}, {"frameon", true},    {"fancybox", true},
+          {"edgecolor", "darkgrey"}, {"fontsize", 15.0},   {"labelspacing", 1.5}};
+}
+
+Json color_json(const Color& color) {
+  Json list = Json::array();
+  for (double component : color) {
+    list.push_back(component);
+  }
+  return list;
+}
+
+// A point of an arrow: (dry bulb, relative humidity) turned into chart coordinates.
+Pair arrow_point(const Json& raw, double pressure) {
+  if (!raw.is_array() || raw.size() < 2 || !raw[0].is_number() || !raw[1].is_number()) {
+    throw std::invalid_argument(
+        "An arrow point needs a dry-bulb temperature and a relative "
+        "humidity: " +
+        raw.dump());
+  }
+  const double temperature = raw[0].get<double>();
+  const std::vector<double> temperatures{temperature};
+  return {temperature, gen_points_in_constant_relative_humidity(temperatures, raw[1].get<double>(),
+                                                                pressure)[0]};
+}
+
+std::string read_text_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::filesystem::filesystem_error(
+        "Cannot read the style sheet", path,
+        std::make_error_code(std::errc::no_such_file_or_directory));
+  }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string style_text(const StyleSheet& css) {
+  if (const auto* path = std::get_if<std::filesystem::path>(&css)) {
+    return read_text_file(*path);
+  }
+  return std::get<std::string>(css);
+}
+
+// Where the definitions go: before the first "</defs>", or into a definitions element made
+// right after the opening <svg …> tag.
+std::string with_defs_element(const std::string& svg) {
+  if (svg.find("</defs>") != std::string::npos) {
+    return svg;
+  }
+  const std::size_t svg_tag = svg.find("<svg");
+  const std::size_t tag_end = svg_tag == std::string::npos ? svg_tag : svg.find('>', svg_tag);
+  if (tag_end == std::string::npos) {
+    throw std::invalid_argument("Not an SVG document: no opening <svg> tag");
+  }
+  return svg.substr(0, tag_end + 1) + "\n<defs></defs>" + svg.substr(tag_end + 1);
+}
+
+plotting::AxesRect axes_rect(const std::vector<double>& position) {
+  if (position.size() != 4) {
+    throw std::invalid_argument(
+        "The axes position needs four numbers (left, bottom, width, "
+        "height), got " +
+        std::to_string(position.size()));
+  }
+  return {position[0], position[1], position[2], position[3]};
+}
+
+}  // namespace
+
+FigureCanvas _select_fig_canvas(const SaveDestination& destination,
+                                std::optional<FigureCanvas> canvas_cls) {
+  if (canvas_cls) {
+    return *canvas_cls;
+  }
+  const auto* path = std::get_if<std::filesystem::path>(&destination);
+  if (path != nullptr && path->string().ends_with(".svg")) {
+    return FigureCanvas::Svg;
+  }
+  return FigureCanvas::Raster;
+}
+
+std::string add_styling_to_svg(const std::string& svg, const std::optional<StyleSheet>& css_styles,
+                               const std::optional<std::string>& svg_definitions) {
+  if (!css_styles || !svg_definitions) {
+    return svg;
+  }
+  const std::string document = with_defs_element(svg);
+  const std::size_t insertion = document.find("</defs>");
+  return document.substr(0, insertion) + *svg_definitions + "\n<style type=\"text/css\">\n" +
+         style_text(*css_styles) + "</style>\n " + document.substr(insertion);
+}
+
+Humigraph::Humigraph(std::shared_ptr<ChartConfig> config, bool unit_system_si, int altitude_m,
+                     double pressure, PsychroCurve saturation)
+    : HumigraphModel(unit_system_si, altitude_m, pressure, std::move(saturation)),
+      config_(std::move(config)) {
+  ChangeFlag::raise(*config_);
+}
+
+Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,
+                            const std::optional<RecordSource<ChartZones>>& extra_zones,
+                            bool use_unit_system_si) {
+  std::shared_ptr<ChartConfig> loaded = load_config(config);
+  if (extra_zones) {
+    std::shared_ptr<ChartZones> zones = obj_loader<ChartZones>(*extra_zones);
+    loaded->chart_params().set_with_zones(true);
+    loaded->chart_params().set_zones(zones->zones());
+  }
+  const double pressure = get_pressure_pa(loaded->limits(), use_unit_system_si);
+  PsychroCurve saturation =
+      make_saturation_line(loaded->dbt_min(), loaded->dbt_max(), loaded->limits().step_temp(),
+                           pressure, loaded->saturation_ptr());
+  return Humigraph(loaded, use_unit_system_si, loaded->limits().altitude_m(), pressure,
+                   std::move(saturation));
+}
+
+bool Humigraph::process_chart() {
+  if (!config_->has_changed()) {
+    return false;
+  }
+  update_humigraph_data(*this, *config_);
+  return true;
+}
+
+plotting::Axes& Humigraph::axes() {
+  if (needs_drawing()) {
+    plot();
+  }
+  if (axes_ == nullptr) {
+    throw std::logic_error("Drawing the chart gave no axes");
+  }
+  return *axes_;
+}
+
+void Humigraph::append_zones(const RecordSource<ChartZones>& zones) {
+  std::shared_ptr<ChartZones> loaded =
+      obj_loader<ChartZones>(zones, std::make_shared<ChartZones>());
+  ChartParams& params = config_->chart_params();
+  params.set_with_zones(true);
+  std::vector<ChartZone> all = params.zones();
+  all.insert(all.end(), loaded->zones().begin(), loaded->zones().end());
+  params.set_zones(std::move(all));
+}
+
+ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors,
+                                          const std::optional<Json>& convex_groups,
+                                          const std::optional<Json>& scatter_style) {
+  auto [loaded_points, loaded_series] = load_points_dbt_rh(points, pressure, scatter_style);
+  auto [loaded_connectors, loaded_areas] = load_extra_annots(connectors, convex_groups);
+  ChartAnnots annots(std::move(loaded_points), std::move(loaded_series),
+                     std::move(loaded_connectors), std::move(loaded_areas),
+                     scatter_style.has_value());
+  plotting::Axes& ax = axes();
+  artists_.annotations.merge(plot_annots_dbt_rh(ax, annots));
+  return annots;
+}
+
+std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
+    const Json& points_pairs) {
+  std::vector<std::pair<std::string, ChartArrow>> arrows;
+  for (const auto& [key, value] : points_pairs.items()) {
+    Json style = default_arrow_style();
+    const Json* pair = &value;
+    if (value.is_object()) {
+      if (value.contains("style") && value["style"].contains("color")) {
+        style["color"] = color_json(mod_color(parse_color(value["style"]["color"]), 0.6));
+      }
+      pair = &value.at("xy");
+    }
+    if (!pair->is_array() || pair->size() != 2) {
+      throw std::invalid_argument("Arrow '" + key + "' needs two points: " + pair->dump());
+    }
+    const Pair start = arrow_point((*pair)[0], pressure);
+    const Pair end = arrow_point((*pair)[1], pressure);
+    auto arrow = axes().annotate("", {end[0], end[1]}, {start[0], start[1]}, Json::object(), style);
+    const std::string name = format_shortest(start[0]) + "_" + format_shortest(start[1]) + "__" +
+                             format_shortest(end[0]) + "_" + format_shortest(end[1]);
+    reg_artist(make_item_gid("arrow_" + key, std::nullopt, name),
+               std::make_shared<ArtistItem>(arrow), artists_.annotations);
+    arrows.emplace_back(key, ChartArrow{start, end, style});
+  }
+  return arrows;
+}
+
+void Humigraph::plot_vertical_dry_bulb_temp_line(double temp, const RecordSource<CurveStyle>& style,
+                                                 const std::optional<std::string>& label,
+                                                 bool reverse, const Json& label_options) {
+  std::shared_ptr<CurveStyle> line_style =
+      obj_loader<CurveStyle>(style, config_->constant_dry_temp_ptr());
+  const PsychroCurve curve = make_constant_dry_bulb_v_line(config_->w_min(), temp, pressure,
+                                                           line_style, "constant-dbt", reverse);
+  plotting::Axes& ax = axes();
+  const ItemGroup drawn = plot_curve(curve, ax);
+  artists_.annotations.merge(drawn);
+  if (!drawn.empty() && label) {
+    auto text = add_label_to_curve(curve, ax, {.text_label = *label, .options = label_options});
+    reg_artist(make_item_gid("label-vline", "constant-dbt", *label),
+               std::make_shared<ArtistItem>(text), artists_.annotations);
+  }
+}
+
+std::optional<PsychroCurve> Humigraph::plot_over_saturated_zone(const Json& color_fill) {
+  plotting::Axes& ax = axes();
+  std::optional<PsychroCurve> zone =
+      make_over_saturated_zone(saturation, config_->dbt_min(), config_->dbt_max(), config_->w_min(),
+                               config_->w_max(), color_fill);
+  if (zone) {
+    artists_.zones.merge(plot_curve(*zone, ax));
+  }
+  return zone;
+}
+
+void Humigraph::plot_legend(const Json& options) {
+  Json legend_options = default_legend_options();
+  for (const auto& [key, value] : options.items()) {
+    legend_options[key] = value;
+  }
+  auto legend = axes().legend(legend_options);
+  if (legend->props().frameon) {
+    legend->frame().set_gid("chart_legend_background");
+  }
+  reg_artist("chart_legend", std::make_shared<ArtistItem>(legend), artists_.layout);
+}
+
+plotting::Axes& Humigraph::plot(plotting::Axes* ax) {
+  process_chart();
+  artists_ = ChartRegistry{};
+  if (ax != nullptr) {
+    own_fig_.reset();
+    fig_ = &ax->figure();
+    axes_ = ax;
+  } else {
+    const ChartFigure& figure = config_->figure();
+    auto fig = std::make_unique<plotting::Figure>(figure.figsize()[0], figure.figsize()[1],
+                                                  figure.dpi(), std::nullopt);
+    fig->set_gid("figure_humigraph");
+    plotting::Axes& own_axes = fig->add_axes(axes_rect(figure.position()));
+    own_axes.set_gid("chart_axes");
+    reg_artist("chart_background", ArtistItem::borrowed(own_axes.background()), artists_.layout);
+    axes_ = &own_axes;
+    fig_ = fig.get();
+    own_fig_ = std::move(fig);
+  }
+  artists_.layout.merge(apply_axis_styling(*config_, *axes_));
+  artists_ = plot_chart(*this, *axes_, std::move(artists_));
+  return *axes_;
+}
+
+void Humigraph::remove_group(ItemGroup& group) {
+  for (const auto& [gid, item] : group) {
+    if (plotting::Artist* artist = artist_of(item.get())) {
+      artist->remove();
+    }
+  }
+  group = ItemGroup{};
+}
+
+void Humigraph::remove_zones() {
+  remove_group(artists_.zones);
+}
+
+void Humigraph::remove_annotations() {
+  remove_group(artists_.annotations);
+}
+
+void Humigraph::remove_legend() {
+  std::shared_ptr<DrawnItem> legend = artists_.layout.find("chart_legend");
+  if (!legend) {
+    return;
+  }
+  artists_.layout.erase("chart_legend");
+  if (plotting::Artist* artist = artist_of(legend.get())) {
+    artist->remove();
+  }
+}
+
+void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanvas> canvas_cls,
+                     const Json& options) {
+  if (const auto* path = std::get_if<std::filesystem::path>(&path_dest)) {
+    if (path->has_parent_path() && !std::filesystem::exists(path->parent_path())) {
+      std::filesystem::create_directories(path->parent_path());
+    }
+  }
+  if (needs_drawing()) {
+    plot();
+  }
+  Json writer_options = options;
+  if (_select_fig_canvas(path_dest, canvas_cls) == FigureCanvas::Svg) {
+    writer_options["format"] = "svg";
+  }
+  if (const auto* path = std::get_if<std::filesystem::path>(&path_dest)) {
+    fig_->save(*path, writer_options);
+  } else {
+    fig_->save(*std::get<std::ostream*>(path_dest), writer_options);
+  }
+}
+
+std::string Humigraph::make_svg(const std::optional<StyleSheet>& css_styles,
+                                const std::optional<std::string>& svg_definitions,
+                                const Json& options) {
+  std::ostringstream text;
+  save(&text, FigureCanvas::Svg, options);
+  return add_styling_to_svg(text.str(), css_styles, svg_definitions);
+}
+
+void Humigraph::close_fig() {
+  if (axes_ == nullptr || fig_ == nullptr) {
+    throw std::logic_error("close_fig needs a drawn chart: there is no figure to close");
+  }
+  remove_annotations();
+  remove_legend();
+  // The registry refers to items of the axes that go away now; it must not outlive them.
+  artists_ = ChartRegistry{};
+  fig_->remove_axes(*axes_);
+  axes_ = nullptr;
+  fig_->clear();
+  fig_ = nullptr;
+  own_fig_.reset();
+}
+
+std::string to_string(const Humigraph& chart) {
+  const ChartConfig& config = chart.config();
+  return "<Humigraph [" + format_g(config.dbt_min()) + "->" + format_g(config.dbt_max()) + " °C, " +
+         format_g(config.w_min()) + "->" + format_g(config.w_max()) + " gr/kg_da]>";
+}
+
+}  // namespace humigraph

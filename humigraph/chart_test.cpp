@@ -1,0 +1,349 @@
+#include "humigraph/chart.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "humigraph/log.hpp"
+
+namespace humigraph {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() : path_(fs::temp_directory_path() / ("humigraph_chart_test_" + random_suffix())) {
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static std::string random_suffix() {
+    return std::to_string(static_cast<long long>(random_internal_value())) + "_" +
+           std::to_string(static_cast<long long>(random_internal_value()));
+  }
+  fs::path path_;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The ids of every element of an SVG text.
+std::set<std::string> svg_ids(const std::string& svg) {
+  std::set<std::string> ids;
+  const std::regex id_attribute(R"re(\sid="([^"]+)")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), id_attribute);
+       it != std::sregex_iterator(); ++it) {
+    ids.insert((*it)[1]);
+  }
+  return ids;
+}
+
+// The chart the application draws: the "ashrae" preset at its own limits.
+Humigraph application_chart() {
+  auto config = load_config("ashrae");
+  config->limits().set_range_temp_c({-10, 63});
+  config->limits().set_range_humidity_g_kg({0, 40});
+  return Humigraph::create(config);
+}
+
+const Json kApplicationPoint = Json::parse(
+    R"({"تشغيل": {"xy": [25, 50], "style": {"color": "red", "marker": "o", "markersize": 8}}})");
+
+TEST(HumigraphTest, CreateKeepsOrReplacesThePresetZones) {
+  const Humigraph preset = Humigraph::create("ashrae");
+  const ChartConfig preset_file = *load_config("ashrae");
+  EXPECT_EQ(preset.config().chart_params().with_zones(), preset_file.chart_params().with_zones());
+  EXPECT_EQ(preset.config().chart_params().zones().size(),
+            preset_file.chart_params().zones().size());
+  EXPECT_TRUE(preset.config().has_changed());
+  EXPECT_EQ(preset.saturation.type_curve, "saturation");
+  EXPECT_FALSE(preset.constant_rh_data.has_value());
+
+  const Humigraph zoned =
+      Humigraph::create("ashrae", RecordSource<ChartZones>(ChartZones(DEFAULT_ZONES)));
+  EXPECT_TRUE(zoned.config().chart_params().with_zones());
+  ASSERT_EQ(zoned.config().chart_params().zones().size(), 2U);
+  EXPECT_EQ(zoned.config().chart_params().zones()[0].label(), "Summer");
+}
+
+TEST(HumigraphTest, SharesTheConfigurationItWasGiven) {
+  auto config = load_config();
+  Humigraph chart = Humigraph::create(config);
+  EXPECT_EQ(&chart.config(), config.get());
+  EXPECT_TRUE(chart.process_chart());
+  EXPECT_FALSE(chart.process_chart());
+  config->limits().set_range_temp_c({-10, 63});
+  EXPECT_TRUE(chart.process_chart());
+  EXPECT_EQ(to_string(chart), "<Humigraph [-10->63 °C, 0->40 gr/kg_da]>");
+}
+
+TEST(HumigraphTest, PlotDrawsOnItsOwnFigureOrOnGivenAxes) {
+  Humigraph chart = application_chart();
+  EXPECT_FALSE(chart.rendered());
+  plotting::Axes& own = chart.plot();
+  EXPECT_TRUE(chart.rendered());
+  EXPECT_EQ(own.gid(), "chart_axes");
+  EXPECT_EQ(own.figure().gid(), "figure_humigraph");
+  EXPECT_FALSE(own.figure().facecolor().has_value());
+  EXPECT_EQ(own.figure().width_in(), 6);
+  const std::vector<std::string> layout = chart.artists().layout.ids();
+  ASSERT_GE(layout.size(), 2U);
+  EXPECT_EQ(layout[0], "chart_background");
+  EXPECT_EQ(layout[1], "chart_x_axis");
+  EXPECT_FALSE(chart.artists().saturation.empty());
+  EXPECT_FALSE(chart.artists().constant_rh.empty());
+
+  plotting::Figure figure(6, 4, 100);
+  plotting::Axes& given = figure.add_axes();
+  EXPECT_EQ(&chart.plot(&given), &given);
+  EXPECT_EQ(chart.figure(), &figure);
+  EXPECT_FALSE(chart.artists().layout.contains("chart_background"));
+  EXPECT_EQ(&chart.axes(), &given);
+
+  // After a change of the configuration the chart draws again on a figure of its own.
+  chart.config().figure().set_title("Changed");
+  EXPECT_NE(&chart.axes(), &given);
+  EXPECT_EQ(chart.axes().title().text(), "Changed");
+}
+
+TEST(HumigraphTest, PointsOnAChartNeverDrawnDrawItFirst) {
+  Humigraph chart = application_chart();
+  const ChartAnnots annots = chart.plot_points_dbt_rh(
+      Json::parse(R"({"A": {"xy": [25, 50]}, "B": {"xy": [30, 40], "label": "Mixed"}})"),
+      Json::parse(R"([{"start": "A", "end": "B", "outline_marker_width": 10}])"));
+  EXPECT_TRUE(chart.rendered());
+  EXPECT_EQ(annots.points.size(), 2U);
+  EXPECT_FALSE(annots.use_scatter);
+  EXPECT_THAT(chart.artists().annotations.ids(),
+              ElementsAre("connector_a_b", "connector_a_b_outline_mark", "point_a", "point_mixed"));
+  EXPECT_FALSE(chart.artists().saturation.empty());
+  const auto scatter = chart.plot_points_dbt_rh(Json::parse(R"({"C": [20, 30]})"), {}, {},
+                                                Json::parse(R"({"s": 5, "color": "darkorange"})"));
+  EXPECT_TRUE(scatter.use_scatter);
+  EXPECT_TRUE(chart.artists().annotations.contains("point_c"));
+}
+
+TEST(HumigraphTest, ArrowsBetweenPointsOfRelativeHumidity) {
+  Humigraph chart = application_chart();
+  const auto arrows = chart.plot_arrows_dbt_rh(Json::parse(
+      R"({"cooling": {"xy": [[30, 40], [20, 60]], "style": {"color": "blue"}}, "plain": [[10, 50], [15, 50]]})"));
+  ASSERT_EQ(arrows.size(), 2U);
+  EXPECT_EQ(arrows[0].first, "cooling");
+  EXPECT_EQ(arrows[0].second.start[0], 30);
+  EXPECT_EQ(arrows[0].second.style["color"], Json::parse("[0.0, 0.0, 1.0, 0.6]"));
+  EXPECT_EQ(arrows[1].second.style["color"], Json::parse("[1.0, 0.8, 0.1, 0.8]"));
+  EXPECT_EQ(arrows[1].second.style["arrowstyle"], "wedge");
+  const std::vector<std::string> ids = chart.artists().annotations.ids();
+  ASSERT_EQ(ids.size(), 2U);
+  EXPECT_TRUE(std::regex_match(ids[0], std::regex(R"(arrow_cooling_30_0_10_\d+_20_0_8_\d+)")))
+      << ids[0];
+  EXPECT_THROW(chart.plot_arrows_dbt_rh(Json::parse(R"({"bad": [[10, 50]]})")),
+               std::invalid_argument);
+}
+
+TEST(HumigraphTest, VerticalLineAndOverSaturatedZone) {
+  Humigraph chart = application_chart();
+  chart.plot_vertical_dry_bulb_temp_line(80, {}, "Outside");
+  EXPECT_TRUE(chart.artists().annotations.empty());
+  chart.plot_vertical_dry_bulb_temp_line(35, Json{{"color", "red"}, {"lw", 2}}, "Limit");
+  EXPECT_THAT(chart.artists().annotations.ids(),
+              ElementsAre("constant_dbt_35", "label_vline_constant_dbt_limit"));
+
+  const auto zone = chart.plot_over_saturated_zone();
+  ASSERT_TRUE(zone.has_value());
+  EXPECT_TRUE(chart.artists().zones.contains("zone_over_saturated_" + zone->curve_id()) ||
+              !chart.artists().zones.empty());
+
+  // A hot, dry box lies wholly below the saturation line.
+  Humigraph dry = Humigraph::create(Json::parse(
+      R"({"limits": {"range_temp_c": [30, 63], "range_humidity_g_kg": [0, 2]},
+          "chart_params": {"with_constant_rh": false}})"));
+  EXPECT_FALSE(dry.plot_over_saturated_zone().has_value());
+}
+
+TEST(HumigraphTest, LegendAndRemovals) {
+  Humigraph chart = application_chart();
+  chart.remove_legend();  // nothing to remove
+  chart.plot_points_dbt_rh(Json::parse(R"({"A": {"xy": [25, 50], "label": "Room"}})"));
+  chart.plot_legend({{"fontsize", 6}});
+  ASSERT_TRUE(chart.artists().layout.contains("chart_legend"));
+  auto legend = chart.axes().get_legend();
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(legend->frame().gid(), "chart_legend_background");
+  EXPECT_EQ(legend->props().loc, "upper left");
+  EXPECT_EQ(legend->props().fontsize, 6);
+
+  chart.remove_legend();
+  EXPECT_FALSE(chart.artists().layout.contains("chart_legend"));
+  EXPECT_EQ(chart.axes().get_legend(), nullptr);
+
+  const std::size_t drawn = chart.axes().artists().size();
+  const std::size_t zones = chart.artists().zones.size();
+  chart.remove_annotations();
+  chart.remove_zones();
+  EXPECT_TRUE(chart.artists().annotations.empty());
+  EXPECT_TRUE(chart.artists().zones.empty());
+  EXPECT_EQ(chart.axes().artists().size(), drawn - 1 - zones);
+}
+
+TEST(HumigraphTest, SaveChoosesTheWriterAndMakesMissingDirectories) {
+  TempDir dir;
+  Humigraph chart = application_chart();
+  const fs::path svg = dir.path() / "new" / "deeper" / "chart.svg";
+  chart.save(svg);
+  EXPECT_TRUE(chart.rendered());
+  EXPECT_THAT(read_file(svg), HasSubstr("<svg"));
+
+  const fs::path png = dir.path() / "chart.png";
+  chart.save(png, std::nullopt, {{"dpi", 50}});
+  EXPECT_EQ(read_file(png).substr(1, 3), "PNG");
+
+  const fs::path forced = dir.path() / "chart.out";
+  chart.save(forced, FigureCanvas::Svg);
+  EXPECT_THAT(read_file(forced), HasSubstr("<svg"));
+
+  std::ostringstream stream;
+  chart.save(&stream, std::nullopt, {{"format", "png"}, {"dpi", 20}});
+  EXPECT_EQ(stream.str().substr(1, 3), "PNG");
+
+  EXPECT_EQ(_select_fig_canvas(fs::path("a.SVG")), FigureCanvas::Raster);
+  EXPECT_EQ(_select_fig_canvas(&stream), FigureCanvas::Raster);
+  EXPECT_EQ(_select_fig_canvas(&stream, FigureCanvas::Svg), FigureCanvas::Svg);
+}
+
+TEST(HumigraphTest, StylingInjectedIntoTheSvg) {
+  Humigraph chart = application_chart();
+  const std::string plain = chart.make_svg();
+  EXPECT_EQ(chart.make_svg(std::string("text { fill: red; }")), plain);
+
+  const std::string styled =
+      chart.make_svg(std::string("text { fill: red; }\n"), std::string("<marker id=\"m\"/>"));
+  const std::size_t defs_end = plain.find("</defs>");
+  ASSERT_NE(defs_end, std::string::npos);
+  EXPECT_EQ(styled, plain.substr(0, defs_end) +
+                        "<marker id=\"m\"/>\n<style type=\"text/css\">\ntext { fill: red; }\n"
+                        "</style>\n " +
+                        plain.substr(defs_end));
+
+  TempDir dir;
+  std::ofstream(dir.path() / "chart.css") << ".point { stroke: blue; }";
+  EXPECT_THAT(add_styling_to_svg(plain, StyleSheet(dir.path() / "chart.css"), ""),
+              HasSubstr("\n<style type=\"text/css\">\n.point { stroke: blue; }</style>"));
+}
+
+TEST(HumigraphTest, SvgWithoutDefinitionsGetsThem) {
+  const std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"1\"><g/></svg>";
+  EXPECT_EQ(add_styling_to_svg(svg, std::string("a{}"), std::string("")),
+            "<?xml version=\"1.0\"?>\n<svg width=\"1\">\n<defs>\n<style type=\"text/css\">\na{}"
+            "</style>\n </defs><g/></svg>");
+  EXPECT_THROW(add_styling_to_svg("no svg here", std::string("a{}"), std::string("")),
+               std::invalid_argument);
+}
+
+TEST(HumigraphTest, CloseFigureOnceOnly) {
+  Humigraph chart = application_chart();
+  EXPECT_THROW(chart.close_fig(), std::logic_error);
+  chart.plot_points_dbt_rh(kApplicationPoint);
+  chart.close_fig();
+  EXPECT_FALSE(chart.rendered());
+  EXPECT_EQ(chart.figure(), nullptr);
+  EXPECT_THROW(chart.close_fig(), std::logic_error);
+  // Drawing again works on a new figure.
+  EXPECT_THAT(chart.make_svg(), HasSubstr("figure_humigraph"));
+}
+
+TEST(HumigraphTest, EveryKindOfItemCarriesItsIdIntoTheSvg) {
+  Humigraph chart =
+      Humigraph::create("ashrae", RecordSource<ChartZones>(ChartZones(DEFAULT_ZONES)));
+  chart.config().limits().set_range_temp_c({-10, 63});
+  chart.config().limits().set_range_humidity_g_kg({0, 40});
+  chart.config().figure().set_partial_axis(false);
+  chart.plot_over_saturated_zone();
+  chart.plot_vertical_dry_bulb_temp_line(30, {}, "Limit");
+  chart.plot_points_dbt_rh(
+      Json::parse(R"({"A": {"xy": [20, 40]}, "B": {"xy": [30, 40]}, "C": {"xy": [25, 70]},
+                      "S": {"xy": [[10, 12, 14], 50], "label": "Series"}})"),
+      Json::parse(R"([{"start": "A", "end": "B", "outline_marker_width": 8}])"),
+      Json::parse(
+          R"([{"point_names": ["A", "B", "C"], "fill_style": {"color": "green", "alpha": 0.2}}])"));
+  chart.plot_arrows_dbt_rh(Json::parse(R"({"heat": [[10, 50], [20, 30]]})"));
+  chart.plot_legend();
+  const std::set<std::string> ids = svg_ids(chart.make_svg());
+  for (const std::string id : {"figure_humigraph",
+                               "chart_axes",
+                               "chart_background",
+                               "chart_x_axis",
+                               "chart_y_axis",
+                               "chart_x_axis_label",
+                               "chart_y_axis_label",
+                               "chart_title",
+                               "chart_x_axis_bottom_line",
+                               "chart_y_axis_right_line",
+                               "chart_x_axis_top_line",
+                               "chart_y_axis_left_line",
+                               "chart_legend",
+                               "chart_legend_background",
+                               "saturation_100",
+                               "constant_relative_humidity_50",
+                               "label_constant_relative_humidity_40",
+                               "label_legend_constant_relative_humidity",
+                               "label_legend_constant_enthalpy",
+                               "zone_dbt_rh_summer",
+                               "label_zone_dbt_rh_summer",
+                               "point_a",
+                               "series_series",
+                               "connector_a_b",
+                               "connector_a_b_outline_mark",
+                               "convexhull_a_b_c",
+                               "convexhull_a_b_c_edge",
+                               "constant_dbt_30",
+                               "label_vline_constant_dbt_limit"}) {
+    EXPECT_TRUE(ids.contains(id)) << id;
+  }
+  // Every registered item is in the SVG, except labels anchored outside the axes, which are
+  // kept but not drawn.
+  const plotting::Canvas canvas = chart.figure()->canvas();
+  for (const auto& group_name : ChartRegistry::GROUP_NAMES) {
+    for (const auto& [id, item] : chart.artists().group(group_name)) {
+      const auto* text = dynamic_cast<const plotting::Text*>(artist_of(item.get()));
+      EXPECT_TRUE(ids.contains(id) || (text != nullptr && !text->anchor_shown(canvas)))
+          << group_name << ": " << id;
+    }
+  }
+}
+
+int run(const std::string& command) {
+  return std::system(command.c_str());
+}
+
+TEST(HumigraphTest, ApplicationChartRendersToValidPngAndSvg) {
+  TempDir dir;
+  Humigraph chart = application_chart();
+  chart.plot_points_dbt_rh(kApplicationPoint);
+  const fs::path png = dir.path() / "psychro_chart.png";
+  const fs::path svg = dir.path() / "psychro_chart.svg";
+  chart.save(png, std::nullopt, {{"dpi", 300}, {"bbox_inches", "tight"}});
+  chart.save(svg);
+  EXPECT_EQ(read_file(png).substr(1, 3), "PNG");
+  EXPECT_TRUE(svg_ids(read_file(svg)).contains("point_tshghyl"));
+  EXPECT_EQ(run("xmllint --noout '" + svg.string() + "'"), 0);
+  const fs::path rendered = dir.path() / "from_svg.png";
+  EXPECT_EQ(run("rsvg-convert -o '" + rendered.string() + "' '" + svg.string() + "'"), 0);
+  EXPECT_GT(fs::file_size(rendered), 10000U);
+}
+
+}  // namespace
+}  // namespace humigraph
