@@ -336,10 +336,9 @@ void Scatter::draw_legend_sample(Renderer& renderer, const Bbox& handle_box,
 // ---------------------------------------------------------------------------------------------
 struct Text::Placement {
   TextLayout layout;
-  Point origin;                    // display points
-  double angle;                    // degrees
-  Bbox extent;                     // display points, box included
-  std::vector<Point> box_outline;  // display points, empty without a box
+  Point origin;  // display points
+  double angle;  // degrees
+  Bbox extent;   // display points, box included
   std::optional<BoxProps> box;
 };
 
@@ -403,7 +402,6 @@ Text::Placement Text::place(const Canvas& canvas) const {
   for (const Point& corner : corners(frame)) {
     const Point turned = rotated(corner, placement.angle);
     const Point shown{placement.origin.x + turned.x, placement.origin.y + turned.y};
-    if (placement.box) placement.box_outline.push_back(shown);
     placement.extent.include(shown);
   }
   if (text_.empty() && !placement.box) placement.extent = {};
@@ -613,7 +611,6 @@ std::string general_number(double value) {
 
 struct Axis::TickMark {
   Point edge;  // display points where the tick meets the axes box
-  std::string label;
   Text text;
 };
 
@@ -705,7 +702,7 @@ std::vector<Axis::TickMark> Axis::layout_ticks(const Canvas& canvas) const {
       props.ha = side_ == Side::Low ? HAlign::Right : HAlign::Left;
       props.va = VAlign::Center;
     }
-    TickMark tick{edge, labels[i], Text(anchor, labels[i], props)};
+    TickMark tick{edge, Text(anchor, labels[i], props)};
     tick.text.set_page_anchor(anchor);
     tick.text.axes_ = &owner_;
     ticks.push_back(std::move(tick));

@@ -30,7 +30,12 @@ constexpr std::array<const char*, 4> kFaceFiles{"DejaVuSans.ttf", "DejaVuSans-Ob
                                                 "DejaVuSans-BoldOblique.ttf"};
 
 void ensure_application() {
-  if (QCoreApplication::instance() != nullptr) return;
+  if (QCoreApplication::instance() != nullptr) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+      throw FontError("Text needs a QGuiApplication, but the program made a QCoreApplication");
+    }
+    return;
+  }
   // Only a program without any Qt application gets here (tools, tests): draw off screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
