@@ -86,10 +86,12 @@ bool is_over_ice(bool ip, double TDryBulb) {
 double ln_sat_vap_pres(bool ip, double TDryBulb) {
   const SatPresCoefficients& c = ip ? kSatPresIP : kSatPresSI;
   const double T = absolute_temperature(ip, TDryBulb);
+  // The logarithm first: the call clobbers every register that would hold the polynomial.
+  const double ln_T = std::log(T);
   if (is_over_ice(ip, TDryBulb)) {
-    return c.c1 / T + c.c2 + T * (c.c3 + T * (c.c4 + T * (c.c5 + T * c.c6))) + c.c7 * std::log(T);
+    return c.c1 / T + c.c2 + T * (c.c3 + T * (c.c4 + T * (c.c5 + T * c.c6))) + c.c7 * ln_T;
   }
-  return c.c8 / T + c.c9 + T * (c.c10 + T * (c.c11 + T * c.c12)) + c.c13 * std::log(T);
+  return c.c8 / T + c.c9 + T * (c.c10 + T * (c.c11 + T * c.c12)) + c.c13 * ln_T;
 }
 
 // The solvers work on the logarithm directly, saving an exp and a log per step.
