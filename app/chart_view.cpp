@@ -1,25 +1,40 @@
 #include "app/chart_view.hpp"
 
-#include <QImage>
-#include <QLabel>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <stdexcept>
 #include <string>
 
+#include "humigraph/chart.hpp"
+#include "humigraph/models/parsers.hpp"
+#include "plotting/figure_view.hpp"
+
 namespace kelvora {
 namespace {
 
-constexpr int kDotsPerMeterAt300Dpi = 11811;
+constexpr double kFigureWidthIn = 6.0;
+constexpr double kFigureHeightIn = 4.0;
+constexpr humigraph::Pair kDryBulbLimits{-10.0, 63.0};
+constexpr humigraph::Pair kHumRatioLimits{0.0, 40.0};
+constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
+// Above the chart's labels, whose boxes would otherwise hide parts of the
+// process line.
+constexpr double kProcessZorder = 3.0;
 
-QLabel* placeholder_canvas(const QString& text) {
-  auto* canvas = new QLabel(text);
-  canvas->setAlignment(Qt::AlignCenter);
-  canvas->setAutoFillBackground(true);
-  QPalette palette = canvas->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  canvas->setPalette(palette);
-  canvas->setMinimumSize(640, 480);
-  return canvas;
+// A 6 × 4 in figure with one set of axes in the default place, the chart drawn
+// on them. The chart object is handed back for overlays; the figure stays with
+// the caller.
+humigraph::Humigraph draw_chart(plotting::Axes& axes) {
+  std::shared_ptr<humigraph::ChartConfig> config = humigraph::load_config("ashrae");
+  config->limits().set_range_temp_c(kDryBulbLimits);
+  config->limits().set_range_humidity_g_kg(kHumRatioLimits);
+  humigraph::Humigraph chart = humigraph::Humigraph::create(config);
+  chart.plot(&axes);
+  return chart;
+}
+
+std::shared_ptr<plotting::Figure> new_chart_figure() {
+  return std::make_shared<plotting::Figure>(kFigureWidthIn, kFigureHeightIn);
 }
 
 }  // namespace
@@ -27,45 +42,65 @@ QLabel* placeholder_canvas(const QString& text) {
 ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
   auto* layout = new QVBoxLayout(frame_chart_);
   layout->setContentsMargins(0, 0, 0, 0);
-  replace_canvas(placeholder_canvas(QString()));
+  show_figure(std::make_shared<plotting::Figure>());
 }
 
 ChartView::~ChartView() = default;
 
 void ChartView::show_point(double dry_bulb, double rel_hum_percent) {
-  replace_canvas(
-      placeholder_canvas(QStringLiteral("Point %1 °C, %2 %").arg(dry_bulb).arg(rel_hum_percent)));
+  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
+  humigraph::Humigraph chart = draw_chart(figure->add_axes());
+  chart.plot_points_dbt_rh(
+      humigraph::Json{{"تشغيل",
+                       {{"xy", {dry_bulb, rel_hum_percent}},
+                        {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}});
+  show_figure(std::move(figure));
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points) {
-  QString text;
+  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
+  plotting::Axes& axes = figure->add_axes();
+  draw_chart(axes);
+  // Drawn straight onto the axes: not chart overlays, so no ids and no registry
+  // entries.
+  std::vector<double> dry_bulbs;
+  std::vector<double> hum_ratios;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    text += QStringLiteral("P%1 %2 °C, %3 g/kg\n")
-                .arg(i + 1)
-                .arg(points[i].first)
-                .arg(points[i].second);
+    const auto [dry_bulb, hum_ratio] = points[i];
+    axes.plot(
+        {dry_bulb}, {hum_ratio},
+        {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
+    axes.text(dry_bulb, hum_ratio + kProcessLabelLift, "P" + std::to_string(i + 1),
+              {{"fontsize", 9}, {"color", "red"}, {"ha", "right"}, {"va", "bottom"}});
+    dry_bulbs.push_back(dry_bulb);
+    hum_ratios.push_back(hum_ratio);
   }
-  replace_canvas(placeholder_canvas(text));
+  axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
+            {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
+  show_figure(std::move(figure));
 }
 
 void ChartView::write_snapshot(const std::filesystem::path& destination) const {
-  QImage image = canvas_->grab().toImage();
-  image.setDotsPerMeterX(kDotsPerMeterAt300Dpi);
-  image.setDotsPerMeterY(kDotsPerMeterAt300Dpi);
-  if (!image.save(QString::fromStdString(destination.string()), "PNG")) {
-    throw std::runtime_error("Cannot write the chart snapshot " + destination.string());
+  if (!figure_) {
+    throw std::logic_error("No chart to write: the figure was already released");
   }
+  figure_->save(destination, {{"dpi", 300}, {"bbox_inches", "tight"}});
 }
 
-void ChartView::release_figure() {}
+void ChartView::release_figure() {
+  figure_.reset();
+}
 
-void ChartView::replace_canvas(QWidget* canvas) {
-  if (canvas_) {
+void ChartView::show_figure(std::shared_ptr<plotting::Figure> figure) {
+  if (canvas_ != nullptr) {
     frame_chart_->layout()->removeWidget(canvas_);
     canvas_->deleteLater();
   }
-  canvas_ = canvas;
-  frame_chart_->layout()->addWidget(canvas_);
+  auto* view = new plotting::FigureView(figure, frame_chart_);
+  view->refresh();
+  frame_chart_->layout()->addWidget(view);
+  canvas_ = view;
+  figure_ = std::move(figure);
 }
 
 }  // namespace kelvora

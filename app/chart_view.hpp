@@ -1,48 +1,61 @@
 #pragma once
-// The chart panel: builds the chart of one update, shows it in place of the previous one and
-// writes its snapshot for the report.
+// The chart panel: builds the chart of one update, shows it in place of the
+// previous one and writes its snapshot for the report.
 
 #include <QPointer>
 #include <filesystem>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QWidget;
 
+namespace plotting {
+class Figure;
+}
+
 namespace kelvora {
 
-// One point of a process: (dry-bulb temperature °C, humidity ratio g/kg), unrounded.
+// One point of a process: (dry-bulb temperature °C, humidity ratio g/kg),
+// unrounded.
 using ProcessPoint = std::pair<double, double>;
 
-// The snapshot of the last chart update, in the working directory; the report embeds it.
-inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
+// The snapshot of the last chart update, in the working directory; the report
+// embeds it.
+inline constexpr const char *kSnapshotFileName = "psychro_chart.png";
 
 class ChartView {
- public:
+public:
   // Shows an empty figure in `frame_chart`.
-  explicit ChartView(QWidget* frame_chart);
+  explicit ChartView(QWidget *frame_chart);
   ~ChartView();
-  ChartView(const ChartView&) = delete;
-  ChartView& operator=(const ChartView&) = delete;
+  ChartView(const ChartView &) = delete;
+  ChartView &operator=(const ChartView &) = delete;
 
-  // Builds the chart with one state point and shows it; the previous view stays on failure.
+  // Builds the chart with one state point and shows it; the previous view stays
+  // on failure.
   void show_point(double dry_bulb, double rel_hum_percent);
 
-  // Builds the chart with the labelled points of a process joined by a line and shows it.
-  void show_process(const std::vector<ProcessPoint>& points);
+  // Builds the chart with the labelled points of a process joined by a line and
+  // shows it.
+  void show_process(const std::vector<ProcessPoint> &points);
 
-  // Writes the figure of the last update as a 300 dpi PNG cropped to its content.
-  // Throws std::runtime_error when the file cannot be written.
-  void write_snapshot(const std::filesystem::path& destination) const;
+  // Writes the figure of the last update as a 300 dpi PNG cropped to its
+  // content. Throws std::runtime_error when the file cannot be written,
+  // std::logic_error when the figure was already released.
+  void write_snapshot(const std::filesystem::path &destination) const;
 
   // Lets go of the figure's drawing resources; the view keeps showing it.
   void release_figure();
 
- private:
-  void replace_canvas(QWidget* canvas);
+private:
+  // Puts a new view of the figure in place of the current one.
+  void show_figure(std::shared_ptr<plotting::Figure> figure);
 
-  QWidget* frame_chart_;
+  QWidget *frame_chart_;
   QPointer<QWidget> canvas_;
+  std::shared_ptr<plotting::Figure>
+      figure_; // until released after the snapshot
 };
 
-}  // namespace kelvora
+} // namespace kelvora

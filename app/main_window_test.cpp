@@ -1,5 +1,6 @@
 #include "app/main_window.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -23,6 +24,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "plotting/axes.hpp"
+#include "plotting/figure_view.hpp"
 
 namespace kelvora {
 namespace {
@@ -120,6 +124,29 @@ class MainWindowTest : public testing::Test {
 
   QWidget* canvas() const { return find<QWidget>("frame_chart")->layout()->itemAt(0)->widget(); }
   bool snapshot_written() const { return std::filesystem::exists("psychro_chart.png"); }
+
+  const plotting::Figure& shown_figure() const {
+    auto* view = dynamic_cast<plotting::FigureView*>(canvas());
+    EXPECT_NE(view, nullptr);
+    return *view->figure();
+  }
+  const plotting::Axes& chart_axes() const {
+    const std::vector<plotting::Axes*> axes = shown_figure().axes();
+    EXPECT_EQ(axes.size(), 1u);
+    return *axes.at(0);
+  }
+  // The artists of one kind drawn in red, in drawing order.
+  template <typename Kind>
+  std::vector<const Kind*> red_artists() const {
+    std::vector<const Kind*> found;
+    for (const auto& artist : chart_axes().artists()) {
+      const auto* item = dynamic_cast<const Kind*>(artist.get());
+      if (item != nullptr && item->props().color == plotting::Rgba{1, 0, 0, 1}) {
+        found.push_back(item);
+      }
+    }
+    return found;
+  }
 
   QTemporaryDir work_dir_;
   std::filesystem::path previous_dir_;
@@ -274,6 +301,56 @@ TEST(OnlyNumbers, JudgesTheEditedTextAndTheResult) {
   EXPECT_FALSE(only_numbers("1.5", "1.5"));
   EXPECT_FALSE(only_numbers("-", "-"));
   EXPECT_FALSE(only_numbers("\u0663", "\u0663"));  // digits of other scripts do not parse
+}
+
+TEST_F(MainWindowTest, StartsWithAnEmptyFigureOfTheDefaultSize) {
+  const plotting::Figure& figure = shown_figure();
+  EXPECT_EQ(figure.width_in(), 6.4);
+  EXPECT_EQ(figure.height_in(), 4.8);
+  EXPECT_TRUE(figure.axes().empty());
+}
+
+TEST_F(MainWindowTest, PointChartHasTheApplicationLimitsTheRedPointAndA300DpiSnapshot) {
+  show_point();
+  EXPECT_EQ(shown_figure().width_in(), 6.0);
+  EXPECT_EQ(shown_figure().height_in(), 4.0);
+  EXPECT_EQ(chart_axes().xlim(), std::pair(-10.0, 63.0));
+  EXPECT_EQ(chart_axes().ylim(), std::pair(0.0, 40.0));
+  const std::vector<const plotting::Line*> points = red_artists<plotting::Line>();
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0]->xdata(), std::vector<double>{25.0});
+  EXPECT_EQ(points[0]->props().markersize, 8.0);
+  EXPECT_NEAR(points[0]->ydata().at(0), 12.6, 0.1);  // g/kg at the chart's sea-level pressure
+
+  const QImage snapshot("psychro_chart.png");
+  ASSERT_FALSE(snapshot.isNull());
+  EXPECT_GT(snapshot.width(), 1500);  // about 6 in at 300 dpi, cropped to the drawing
+  EXPECT_LT(snapshot.width(), 1900);
+  EXPECT_GT(snapshot.height(), 1000);
+}
+
+TEST_F(MainWindowTest, ProcessChartLabelsEachPointAndJoinsThemInOrder) {
+  switch_to_process();
+  add_state("30", 3, "10");
+  add_state("20", 3, "8");
+  add_state("25", 3, "12");
+  std::vector<std::string> labels;
+  for (const plotting::Text* text : red_artists<plotting::Text>()) {
+    labels.push_back(text->text());
+    EXPECT_EQ(text->props().ha, plotting::HAlign::Right);
+    EXPECT_EQ(text->props().va, plotting::VAlign::Bottom);
+    EXPECT_EQ(text->props().fontsize, 9.0);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"P1", "P2", "P3"}));
+  EXPECT_DOUBLE_EQ(red_artists<plotting::Text>().at(1)->position().y, 8.5);
+  const std::vector<const plotting::Line*> lines = red_artists<plotting::Line>();
+  ASSERT_EQ(lines.size(), 4u);  // one marker per point, then the joining line
+  using testing::DoubleEq;
+  EXPECT_THAT(lines.back()->xdata(), testing::ElementsAre(30.0, 20.0, 25.0));
+  EXPECT_THAT(lines.back()->ydata(), testing::ElementsAre(DoubleEq(10), DoubleEq(8), DoubleEq(12)));
+  EXPECT_EQ(lines.back()->props().linewidth, 2.0);
+  EXPECT_EQ(lines.front()->props().marker, plotting::MarkerKind::Circle);
+  EXPECT_FALSE(lines.front()->props().pattern.drawn);
 }
 
 TEST_F(MainWindowTest, ShowPointFillsOneColumnWritesTheSnapshotAndEnablesTheReport) {
