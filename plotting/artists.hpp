@@ -91,11 +91,15 @@ class Artist {
 // A polyline in data coordinates with optional markers at its vertices.
 class Line : public Artist {
  public:
+  // A line through (xs[i], ys[i]); both lists must have the same length.
   Line(std::vector<double> xs, std::vector<double> ys, LineProps props);
+  // The x values of the vertices.
   const std::vector<double>& xdata() const { return xs_; }
+  // The y values of the vertices.
   const std::vector<double>& ydata() const { return ys_; }
   // Replaces the vertices; both lists must have the same length.
   void set_data(std::vector<double> xs, std::vector<double> ys);
+  // The typed options in force.
   const LineProps& props() const { return props_; }
   // Applies further options over the current ones.
   void set(const Options& options);
@@ -108,7 +112,6 @@ class Line : public Artist {
   void draw_legend_sample(Renderer& renderer, const Bbox& handle_box, double markerscale) const;
 
  private:
-  friend class Axes;
   std::vector<double> xs_;
   std::vector<double> ys_;
   LineProps props_;
@@ -117,14 +120,18 @@ class Line : public Artist {
 // A filled closed outline (polygon or rectangle) in data or axes coordinates.
 class Patch : public Artist {
  public:
+  // A closed outline through the vertices, given in the stated coordinates.
   Patch(std::vector<Point> vertices, PatchProps props, Coords coords = Coords::Data);
+  // The corners of the outline.
   const std::vector<Point>& vertices() const { return vertices_; }
   // Replaces the outline.
   void set_vertices(std::vector<Point> vertices) { vertices_ = std::move(vertices); }
+  // The typed options in force.
   const PatchProps& props() const { return props_; }
   // Applies further options over the current ones.
   void set(const Options& options);
   std::string legend_label() const override { return props_.label; }
+  // The coordinates the vertices are given in.
   Coords coords() const { return coords_; }
   Bbox extent_pt(const Canvas& canvas) const override;
   void draw(Renderer& renderer, const Canvas& canvas) const override;
@@ -134,7 +141,6 @@ class Patch : public Artist {
   GraphicsStyle graphics_style() const;
 
  private:
-  friend class Axes;
   std::vector<Point> vertices_;
   PatchProps props_;
   Coords coords_;
@@ -143,8 +149,11 @@ class Patch : public Artist {
 // One marker per point, sized by area.
 class Scatter : public Artist {
  public:
+  // One mark at each data point.
   Scatter(std::vector<Point> offsets, ScatterProps props);
+  // The data points of the marks.
   const std::vector<Point>& offsets() const { return offsets_; }
+  // The typed options in force.
   const ScatterProps& props() const { return props_; }
   std::string legend_label() const override { return props_.label; }
   Bbox extent_pt(const Canvas& canvas) const override;
@@ -153,7 +162,6 @@ class Scatter : public Artist {
   void draw_legend_sample(Renderer& renderer, const Bbox& handle_box, double markerscale) const;
 
  private:
-  friend class Axes;
   GraphicsStyle mark_style() const;
   std::vector<Point> offsets_;
   ScatterProps props_;
@@ -162,12 +170,19 @@ class Scatter : public Artist {
 // A text at a position; "$…$" parts are math text.
 class Text : public Artist {
  public:
+  // A text anchored at a position in the stated coordinates.
   Text(Point position, std::string text, TextProps props, Coords coords = Coords::Data);
+  // The text as given, "$" signs included.
   const std::string& text() const { return text_; }
+  // Replaces the text.
   void set_text(std::string text) { text_ = std::move(text); }
+  // The anchor as given.
   Point position() const { return position_; }
+  // Moves the anchor.
   void set_position(Point position, Coords coords);
+  // The coordinates of the anchor.
   Coords coords() const { return coords_; }
+  // The typed options in force.
   const TextProps& props() const { return props_; }
   // Applies further options over the current ones.
   void set(const Options& options);
@@ -194,10 +209,15 @@ class Text : public Artist {
 // A text with an arrow from the text's position to the annotated point (both in data coordinates).
 class Annotation : public Artist {
  public:
+  // An arrow from xytext to xy, with the text (possibly empty) at xytext.
   Annotation(std::string text, Point xy, Point xytext, TextProps text_props, ArrowProps arrow);
+  // The annotated point, where the arrow ends.
   Point xy() const { return xy_; }
+  // The text position, where the arrow starts.
   Point xytext() const { return xytext_; }
+  // The arrow's typed options.
   const ArrowProps& arrow() const { return arrow_; }
+  // The text part.
   const Text& label() const { return label_; }
   Bbox extent_pt(const Canvas& canvas) const override;
   void draw(Renderer& renderer, const Canvas& canvas) const override;
@@ -217,8 +237,11 @@ class Annotation : public Artist {
 class Spine : public Artist {
  public:
   enum class Side { Left, Right, Bottom, Top };
+  // The line along one side of the axes box.
   explicit Spine(Side side);
+  // The side it runs along.
   Side side() const { return side_; }
+  // The properties in force.
   const SpineProps& props() const { return props_; }
   // Sets one property by name ("color", "linewidth", "linestyle", "visible", "alpha",
   // "capstyle", "joinstyle"); throws OptionError for any other name or a wrong value.
@@ -239,7 +262,9 @@ class Axis : public Artist {
   enum class Direction { X, Y };
   enum class Side { Low, High };  // bottom/left or top/right
 
+  // The axis of one direction of an axes.
   Axis(Axes& owner, Direction direction);
+  // Horizontal or vertical.
   Direction direction() const { return direction_; }
   // Fixes the tick positions; labels (when given) must match them in number.
   void set_ticks(std::vector<double> positions, std::vector<std::string> labels = {});
@@ -256,9 +281,11 @@ class Axis : public Artist {
   // Applies tick parameters: "direction", "color", "length", "width", "labelsize", "labelcolor",
   // "pad" (and "labelrotation").
   void set_tick_params(const Options& options);
+  // The tick parameters in force.
   const TickParams& tick_params() const { return params_; }
   // Moves ticks, tick labels and the axis label to the bottom/left or the top/right.
   void set_side(Side side) { side_ = side; }
+  // Where ticks and labels are drawn.
   Side side() const { return side_; }
   // The axis label (a text that may be empty).
   Text& label() { return label_; }
@@ -286,7 +313,9 @@ class Axis : public Artist {
 // The legend of an axes: one entry per labelled item, in the order the items were added.
 class Legend : public Artist {
  public:
+  // A legend of the labelled items of the axes it is attached to.
   explicit Legend(LegendProps props);
+  // The typed options in force.
   const LegendProps& props() const { return props_; }
   // The frame patch behind the entries; carries its own id.
   Patch& frame() { return frame_; }
