@@ -206,6 +206,8 @@ TEST_F(ProcessLogicTest, ApplicationPresetDashesItsEnthalpyLinesAndCommits) {
   EXPECT_FALSE(config->has_changed());
   EXPECT_EQ(chart.saturation.x_data.size(), 74u);
   const auto& curves = chart.constant_h_data->curves;
+  const double reach = 73 * std::abs(config->chart_params().constant_h_labels_loc());
+  ASSERT_GT(reach, 0);
   std::size_t labelled = 0;
   std::size_t extended = 0;
   for (const auto& line : curves) {
@@ -213,10 +215,10 @@ TEST_F(ProcessLogicTest, ApplicationPresetDashesItsEnthalpyLinesAndCommits) {
       continue;
     }
     ++labelled;
-    // Its extension ends where the line starts, on saturation, and reaches 73 × 0.04 K left.
+    // Its extension ends where the line starts, on saturation, and reaches 73 K × |loc| left.
     extended += std::count_if(curves.begin(), curves.end(), [&](const auto& extension) {
       return extension.x_data[1] == line.x_data[0] && extension.y_data[1] == line.y_data[0] &&
-             std::abs(line.x_data[0] - extension.x_data[0] - 2.92) < 1e-9;
+             std::abs(line.x_data[0] - extension.x_data[0] - reach) < 1e-9;
     });
   }
   EXPECT_GT(labelled, 0u);
