@@ -22,17 +22,21 @@ struct AxesRect {
 // A plotting area: limits, axes decorations and the artists drawn in it.
 class Axes {
  public:
+  // An axes of a figure at a position in figure fractions (made by Figure::add_axes).
   Axes(Figure& figure, AxesRect rect);
   ~Axes();
   Axes(const Axes&) = delete;
   Axes& operator=(const Axes&) = delete;
 
+  // The figure holding this axes.
   Figure& figure() const { return figure_; }
   // The text id of the axes' group in SVG.
   const std::string& gid() const { return gid_; }
+  // Sets the text id.
   void set_gid(std::string gid) { gid_ = std::move(gid); }
   // Position in figure fractions.
   const AxesRect& rect() const { return rect_; }
+  // Moves the axes.
   void set_rect(AxesRect rect) { rect_ = rect; }
   // The patch filling the axes box below everything else (white by default).
   Patch& background() { return *background_; }
@@ -42,10 +46,14 @@ class Axes {
   void set_xlim(double left, double right);
   // Sets the vertical limits, as set_xlim.
   void set_ylim(double bottom, double top);
+  // The horizontal limits (left, right).
   std::pair<double, double> xlim() const { return xlim_; }
+  // The vertical limits (bottom, top).
   std::pair<double, double> ylim() const { return ylim_; }
 
+  // The horizontal axis: ticks, tick labels, label.
   Axis& xaxis() { return *xaxis_; }
+  // The vertical axis: ticks, tick labels, label.
   Axis& yaxis() { return *yaxis_; }
   const Axis& xaxis() const { return *xaxis_; }
   const Axis& yaxis() const { return *yaxis_; }
@@ -65,6 +73,7 @@ class Axes {
   Text& set_ylabel(std::string text, const Options& options = Options::object());
   // Sets the title above the axes box (12 pt by default).
   Text& set_title(std::string text, const Options& options = Options::object());
+  // The title text (empty until set).
   Text& title() { return *title_; }
   // A spine by name: "left", "right", "bottom" or "top"; throws OptionError otherwise.
   Spine& spine(std::string_view name);
@@ -116,9 +125,11 @@ class Axes {
   // The axes box in display pixels.
   Bbox window_extent() const;
 
-  // Layout on a given page, in display points (origin bottom-left).
+  // The axes box on a given page, in display points (origin bottom-left).
   Bbox box_pt(const Canvas& canvas) const;
+  // A data point on a given page, in display points.
   Point data_to_pt(Point data, const Canvas& canvas) const;
+  // A point in any coordinates on a given page, in display points.
   Point coords_to_pt(Point position, Coords coords, const Canvas& canvas) const;
   // The extent of everything drawn, in display points.
   Bbox drawn_extent_pt(const Canvas& canvas) const;

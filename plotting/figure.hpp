@@ -30,14 +30,19 @@ class Figure {
 
   // The text id of the figure's group in SVG.
   const std::string& gid() const { return gid_; }
+  // Sets the text id.
   void set_gid(std::string gid) { gid_ = std::move(gid); }
+  // The width in inches.
   double width_in() const { return width_in_; }
+  // The height in inches.
   double height_in() const { return height_in_; }
   // Sets the size in inches; both must be positive.
   void set_size_inches(double width_in, double height_in);
+  // The resolution in dots per inch.
   double dpi() const { return dpi_; }
   // Sets the resolution used for pixels on screen and as the default for PNG output.
   void set_dpi(double dpi);
+  // The face colour; absent for a transparent face.
   const std::optional<Rgba>& facecolor() const { return facecolor_; }
   // Sets the face colour; absent draws no face (transparent).
   void set_facecolor(std::optional<Rgba> facecolor) { facecolor_ = facecolor; }
