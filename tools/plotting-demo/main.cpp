@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     figure.save(directory / "plotting-demo.png", {{"dpi", 200}});
     figure.save(directory / "plotting-demo-tight.png", {{"dpi", 200}, {"bbox_inches", "tight"}});
     figure.save(directory / "plotting-demo.svg");
-    std::printf("Wrote plotting-demo.png, plotting-demo-tight.png and plotting-demo.svg in %s\n",
+    figure.save(directory / "plotting-demo-tight.svg", {{"bbox_inches", "tight"}});
+    std::printf("Wrote plotting-demo.png, plotting-demo.svg and their tight crops in %s\n",
                 directory.string().c_str());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "plotting-demo: %s\n", error.what());
