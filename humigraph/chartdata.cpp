@@ -260,30 +260,31 @@ PsychroCurves make_constant_humidity_ratio_h_lines(
 
 namespace {
 
+// The warning of a family whose values all lie outside its bounds: `outside_format` takes the
+// count, the first and last value and the two bounds. An empty list has no first and last
+// value to name, so it gets a line of its own.
+void warn_all_outside(const char* family_name, const char* outside_format,
+                      const std::vector<double>& values, double low, double high) {
+  if (values.empty()) {
+    log::warning("No %s values given (limits [%g, %g])", family_name, low, high);
+    return;
+  }
+  log::warning(outside_format, static_cast<int>(values.size()), values.front(), values.back(), low,
+               high);
+}
+
 // What tells the enthalpy and the volume families apart. `property` maps a dry bulb and a
 // humidity ratio in library units to the family's value in chart units; `dry_temp_at` is its
 // inverse in the dry bulb.
 struct SaturationBoundedFamily {
+  const char* name;
   const char* type_curve;
   std::string_view solver_family;
-  // printf form with the count, the first and last value and the two bounds.
   const char* outside_warning;
   std::function<double(double, double)> property;
   std::function<double(double, double)> dry_temp_at;
   std::string (*make_label)(double);
 };
-
-// The warning of a family whose values all lie outside its bounds. An empty list has no first
-// and last value to name.
-void warn_all_outside(const SaturationBoundedFamily& family, const std::vector<double>& values,
-                      double low, double high) {
-  if (values.empty()) {
-    log::warning("No %s values given (limits [%g, %g])", family.type_curve, low, high);
-    return;
-  }
-  log::warning(family.outside_warning, static_cast<int>(values.size()), values.front(),
-               values.back(), low, high);
-}
 
 struct SolvedLine {
   double value;
@@ -312,7 +313,7 @@ std::optional<std::vector<SolvedLine>> solve_saturation_bounded_lines(
   std::copy_if(values.begin(), values.end(), std::back_inserter(targets),
                [&](double value) { return low < value && value < high; });
   if (targets.empty()) {
-    warn_all_outside(family, values, low, high);
+    warn_all_outside(family.name, family.outside_warning, values, low, high);
     return std::nullopt;
   }
 
@@ -363,6 +364,7 @@ std::vector<PsychroCurve> saturation_bounded_curves(const SaturationBoundedFamil
 
 SaturationBoundedFamily enthalpy_family() {
   return {
+      .name = "enthalpy",
       .type_curve = "constant_h_data",
       .solver_family = "ENTHALPHY",
       .outside_warning = "All %d enthalpy curves are outside limits(%g->%g not inside [%g, %g])",
@@ -378,6 +380,7 @@ SaturationBoundedFamily enthalpy_family() {
 
 SaturationBoundedFamily volume_family(double pressure) {
   return {
+      .name = "constant-volume",
       .type_curve = "constant_v_data",
       .solver_family = "CONSTANT VOLUME",
       .outside_warning =
@@ -495,13 +498,9 @@ std::optional<PsychroCurves> make_constant_wet_bulb_temperature_lines(
   std::copy_if(wbt_values.begin(), wbt_values.end(), std::back_inserter(targets),
                [&](double wbt) { return wt_min < wbt && wbt < wt_top_right; });
   if (targets.empty()) {
-    if (wbt_values.empty()) {
-      log::warning("No wetbulb-temp values given (limits [%g, %g])", wt_min, wt_top_right);
-    } else {
-      log::warning("All %d wetbulb-temp curves are outside limits (%g->%g not inside [%g, %g])",
-                   static_cast<int>(wbt_values.size()), wbt_values.front(), wbt_values.back(),
-                   wt_min, wt_top_right);
-    }
+    warn_all_outside("wetbulb-temp",
+                     "All %d wetbulb-temp curves are outside limits (%g->%g not inside [%g, %g])",
+                     wbt_values, wt_min, wt_top_right);
     return std::nullopt;
   }
 

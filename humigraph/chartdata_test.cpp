@@ -257,7 +257,7 @@ TEST_F(ChartDataTest, FamiliesWhollyOutsideWarnAndGiveNone) {
       HasSubstr("All 2 constant-volume curves are outside limits (0.5->0.6 not inside [0.77"));
   EXPECT_THAT(warnings[2],
               HasSubstr("All 2 wetbulb-temp curves are outside limits (60->70 not inside ["));
-  EXPECT_THAT(warnings[3], HasSubstr("No constant_h_data values given"));
+  EXPECT_THAT(warnings[3], HasSubstr("No enthalpy values given"));
 }
 
 TEST_F(ChartDataTest, VolumeLabelsMatchAfterRoundingToThreeDecimals) {

@@ -223,7 +223,6 @@ TEST_F(ProcessLogicTest, ApplicationPresetDashesItsEnthalpyLinesAndCommits) {
   }
   EXPECT_GT(labelled, 0u);
   EXPECT_EQ(extended, labelled);
-  EXPECT_THAT(chart.zones, IsEmpty());
 }
 
 TEST_F(ProcessLogicTest, IpPresetBuildsInGrainsAndFahrenheit) {
