@@ -81,7 +81,10 @@ TEST_F(SampleFigure, SvgDashesAreScaledByTheLineWidth) {
   const std::size_t line = svg.find("<g id=\"line_rising\">");
   ASSERT_NE(line, std::string::npos);
   const std::string group = svg.substr(line, svg.find("</g>", line) - line);
-  EXPECT_NE(group.find("stroke-width:1.5;stroke-dasharray:5.55,2.4"), std::string::npos) << group;
+  EXPECT_NE(
+      group.find("stroke-width=\"1.5\" stroke-linejoin=\"round\" stroke-dasharray=\"5.55,2.4\""),
+      std::string::npos)
+      << group;
 }
 
 TEST_F(SampleFigure, SvgEscapesTextAndKeepsItAsTextElements) {
@@ -89,7 +92,9 @@ TEST_F(SampleFigure, SvgEscapesTextAndKeepsItAsTextElements) {
   EXPECT_NE(svg.find("a &lt; b &amp; &quot;c&quot;"), std::string::npos);
   EXPECT_EQ(svg.find("a < b"), std::string::npos);
   EXPECT_NE(svg.find(">da</tspan>"), std::string::npos);
-  EXPECT_NE(svg.find("font-style:italic"), std::string::npos);
+  EXPECT_NE(svg.find("font-style=\"italic\""), std::string::npos);
+  EXPECT_EQ(svg.find(" style=\""), std::string::npos)
+      << "paint must stay overridable by style sheets";
 }
 
 TEST_F(SampleFigure, SvgIsTheSameTextEveryTime) {

@@ -77,33 +77,36 @@ const char* join_name(JoinStyle join) {
   return "round";
 }
 
-// The paint of a path as one style attribute; joins and caps that match the sheet's defaults
-// are left out.
-std::string style_attribute(const GraphicsStyle& style) {
-  std::string css;
+// The paint of a path as presentation attributes, which an injected style sheet can override
+// (an inline style attribute would win over the sheet). Defaults of SVG are left out.
+std::string paint_attributes(const GraphicsStyle& style) {
+  std::string attributes;
+  const auto add = [&](const char* name, const std::string& value) {
+    attributes += ' ';
+    attributes += name;
+    attributes += "=\"" + value + "\"";
+  };
   if (style.fill) {
-    css += "fill:" + hex_color(*style.fill);
-    if ((*style.fill)[3] < 1.0) css += ";fill-opacity:" + svg_number((*style.fill)[3]);
+    add("fill", hex_color(*style.fill));
+    if ((*style.fill)[3] < 1.0) add("fill-opacity", svg_number((*style.fill)[3]));
   } else {
-    css += "fill:none";
+    add("fill", "none");
   }
-  if (style.stroke && style.linewidth > 0.0) {
-    css += ";stroke:" + hex_color(*style.stroke);
-    if ((*style.stroke)[3] < 1.0) css += ";stroke-opacity:" + svg_number((*style.stroke)[3]);
-    css += ";stroke-width:" + svg_number(style.linewidth);
-    if (style.cap != CapStyle::Butt) css += std::string(";stroke-linecap:") + cap_name(style.cap);
-    if (style.join != JoinStyle::Round) {
-      css += std::string(";stroke-linejoin:") + join_name(style.join);
+  if (!style.stroke || style.linewidth <= 0.0) return attributes;
+  add("stroke", hex_color(*style.stroke));
+  if ((*style.stroke)[3] < 1.0) add("stroke-opacity", svg_number((*style.stroke)[3]));
+  add("stroke-width", svg_number(style.linewidth));
+  if (style.cap != CapStyle::Butt) add("stroke-linecap", cap_name(style.cap));
+  if (style.join != JoinStyle::Miter) add("stroke-linejoin", join_name(style.join));
+  if (!style.dashes.empty()) {
+    std::string dashes;
+    for (std::size_t i = 0; i < style.dashes.size(); ++i) {
+      if (i > 0) dashes += ',';
+      dashes += svg_number(style.dashes[i]);
     }
-    if (!style.dashes.empty()) {
-      css += ";stroke-dasharray:";
-      for (std::size_t i = 0; i < style.dashes.size(); ++i) {
-        if (i > 0) css += ',';
-        css += svg_number(style.dashes[i]);
-      }
-    }
+    add("stroke-dasharray", dashes);
   }
-  return css;
+  return attributes;
 }
 
 const char* font_style(FontFace face) {
@@ -197,20 +200,18 @@ void SvgRenderer::draw_path(const Path& path, const GraphicsStyle& style) {
   if (path.empty()) return;
   const std::string clip = clip_reference(style);
   indent();
-  body_ += "<path d=\"" + path_data(path) + "\" style=\"" + style_attribute(style) + "\"" + clip +
-           "/>\n";
+  body_ += "<path d=\"" + path_data(path) + "\"" + paint_attributes(style) + clip + "/>\n";
 }
 
 void SvgRenderer::draw_markers(const Path& marker, const std::vector<Point>& positions,
                                const GraphicsStyle& style) {
   if (marker.empty() || positions.empty()) return;
   const std::string clip = clip_reference(style);
-  const std::string css = style_attribute(style);
+  const std::string paint = paint_attributes(style);
   for (const Point& p : positions) {
     if (style.clip && !style.clip->padded(marker.bounds().width()).contains(p)) continue;
     indent();
-    body_ +=
-        "<path d=\"" + path_data(marker.translated(p)) + "\" style=\"" + css + "\"" + clip + "/>\n";
+    body_ += "<path d=\"" + path_data(marker.translated(p)) + "\"" + paint + clip + "/>\n";
   }
 }
 
@@ -222,14 +223,14 @@ void SvgRenderer::draw_text(const TextLayout& layout, Point origin, double degre
     body_ += " transform=\"rotate(" + svg_number(-degrees) + " " + svg_number(origin.x) + " " +
              svg_number(origin.y) + ")\"";
   }
-  body_ += " style=\"fill:" + hex_color(color);
-  if (color[3] < 1.0) body_ += ";fill-opacity:" + svg_number(color[3]);
-  body_ += "\" xml:space=\"preserve\">";
+  body_ += " fill=\"" + hex_color(color) + "\"";
+  if (color[3] < 1.0) body_ += " fill-opacity=\"" + svg_number(color[3]) + "\"";
+  body_ += " xml:space=\"preserve\">";
   for (const GlyphRun& run : layout.runs) {
     body_ += "<tspan x=\"" + svg_number(origin.x + run.offset.x) + "\" y=\"" +
-             svg_number(origin.y - run.offset.y) + "\" style=\"font-size:" + svg_number(run.size) +
-             "px;font-style:" + font_style(run.face) + ";font-weight:" + font_weight(run.face) +
-             "\">" + xml_escape(run.text) + "</tspan>";
+             svg_number(origin.y - run.offset.y) + "\" font-size=\"" + svg_number(run.size) +
+             "\" font-style=\"" + font_style(run.face) + "\" font-weight=\"" +
+             font_weight(run.face) + "\">" + xml_escape(run.text) + "</tspan>";
   }
   body_ += "</text>\n";
 }
@@ -246,8 +247,7 @@ std::string SvgRenderer::document() const {
       svg_number(view_box_.y0()) + " " + width + " " + height +
       "\" version=\"1.1\">\n"
       " <defs>\n"
-      "  <style type=\"text/css\">*{stroke-linejoin:round;stroke-linecap:butt}"
-      " text{font-family:'DejaVu Sans',sans-serif}</style>\n" +
+      "  <style type=\"text/css\">text{font-family:'DejaVu Sans',sans-serif}</style>\n" +
       clip_defs_ + " </defs>\n" + body_ + "</svg>\n";
   return svg;
 }

@@ -9,7 +9,8 @@
 namespace plotting {
 
 // Writes SVG: groups carry the ids, clip rectangles are shared through <defs>, texts stay
-// <text> elements, and numbers have a fixed format so the same drawing gives the same bytes.
+// <text> elements, paint is given as presentation attributes so that a style sheet can restyle
+// any item, and numbers have a fixed format so the same drawing gives the same bytes.
 class SvgRenderer : public Renderer {
  public:
   // A document showing the page region (page points, origin top-left) of the given size.
