@@ -1,0 +1,279 @@
+// Faults of the machine around the window: destinations that cannot be written, a disk that
+// fills, missing assets. Each gives its error and leaves no partial file behind.
+//
+// Root ignores permission bits, so unwritable places are made of mounts: every test program
+// enters a private mount namespace first, where small or read-only tmpfs mounts vanish with
+// the process. Where that is not allowed the tests that need it are skipped.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.hpp"
+#include "app/pdf_inspection.hpp"
+
+namespace kelvora {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr const char* kCalculationError = "There is an error during calculation\n";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+bool is_complete_png(const std::string& content) {
+  return content.starts_with("\x89PNG\r\n\x1a\n") && content.ends_with("IEND\xae\x42\x60\x82");
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> names_in(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Why mounts cannot be made here, or empty when they can.
+std::string& mount_refusal() {
+  static std::string refusal;
+  return refusal;
+}
+
+void enter_private_mount_namespace() {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    mount_refusal() = std::string("no private mount namespace: ") + std::strerror(errno);
+  }
+}
+
+// Takes all the room left on the file system of `directory`.
+void fill_up(const fs::path& directory) {
+  std::ofstream filler(directory / "filler", std::ios::binary);
+  const std::string block(4096, 'x');
+  while (filler.write(block.data(), block.size())) {
+  }
+}
+
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    enter_private_mount_namespace();  // before the toolkit starts any thread
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "fault_injection_test";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+      install_fonts();
+    }
+  }
+
+  void SetUp() override {
+    previous_dir_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+
+  void TearDown() override {
+    window_.reset();
+    fs::current_path(previous_dir_);
+    for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
+      ::umount2(mount->c_str(), MNT_DETACH);
+    }
+  }
+
+  // A tmpfs of `kilobytes` over `directory` (created when missing), read-only on request;
+  // unmounted after the test.
+  void mount_tmpfs(const fs::path& directory, int kilobytes, bool read_only = false) {
+    fs::create_directories(directory);
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    const unsigned long flags = read_only ? MS_RDONLY : 0;
+    ASSERT_EQ(::mount("tmpfs", directory.c_str(), "tmpfs", flags, options.c_str()), 0)
+        << directory << ": " << std::strerror(errno);
+    mounts_.push_back(directory);
+  }
+
+  void open_window() {
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+  }
+
+  void skip_without_mounts() {
+    if (!mount_refusal().empty()) GTEST_SKIP() << mount_refusal();
+  }
+
+  template <typename Widget>
+  Widget* find(const char* name) const {
+    auto* widget = window_->findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  void show_point(const QString& dry_bulb) const {
+    find<QLineEdit>("entry_T")->setText(dry_bulb);
+    QTest::mouseClick(find<QPushButton>("btn_point"), Qt::LeftButton);
+  }
+  QString message() const { return find<QLabel>("output_label")->text(); }
+  QString table_cell(int row, int column) const {
+    return find<QTableView>("tree")->model()->index(row, column).data().toString();
+  }
+  bool save_enabled() const {
+    for (QAction* action : window_->findChildren<QAction*>()) {
+      if (action->text() == "Save As PDF") return action->isEnabled();
+    }
+    return false;
+  }
+
+  // Asks for a report at `destination` and returns what the window wrote to standard error.
+  std::string generate_pdf(const fs::path& destination) {
+    ::testing::internal::CaptureStderr();
+    window_->generate_pdf(destination);
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+  testing::TempDir dir_;
+  fs::path previous_dir_;
+  std::unique_ptr<MainWindow> window_;
+  std::vector<fs::path> mounts_;
+};
+
+TEST_F(FaultInjectionTest, ReportToAnUnwritablePlaceWritesNothingAndKeepsTheOldFile) {
+  skip_without_mounts();
+  open_window();
+  show_point("25");
+  struct Case {
+    const char* name;
+    std::function<fs::path()> prepare;  // returns the destination
+  };
+  const Case cases[] = {
+      {"under a regular file",
+       [&] {
+         write_file(dir_ / "plain", "not a folder");
+         return dir_ / "plain" / "report.pdf";
+       }},
+      {"read-only folder",
+       [&] {
+         mount_tmpfs(dir_ / "read_only", 256, /*read_only=*/true);
+         return dir_ / "read_only" / "report.pdf";
+       }},
+      {"full disk over an earlier report",
+       [&] {
+         mount_tmpfs(dir_ / "full", 256);
+         write_file(dir_ / "full" / "report.pdf", "earlier report");
+         fill_up(dir_ / "full");
+         return dir_ / "full" / "report.pdf";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path destination = c.prepare();
+    const fs::path folder = destination.parent_path();
+    const bool folder_exists = fs::is_directory(folder);
+    const auto names_before = folder_exists ? names_in(folder) : std::vector<std::string>{};
+    const std::string earlier = fs::exists(destination) ? read_file(destination) : "";
+
+    EXPECT_THAT(generate_pdf(destination), HasSubstr("Cannot save the PDF report"));
+    if (folder_exists) {
+      EXPECT_EQ(names_in(folder), names_before) << "a partial file was left";
+    }
+    if (!earlier.empty()) {
+      EXPECT_TRUE(read_file(destination) == earlier) << "the earlier report was changed";
+    }
+    EXPECT_TRUE(save_enabled());
+  }
+  generate_pdf(dir_ / "after.pdf");
+  EXPECT_EQ(testing::page_count(dir_ / "after.pdf"), 1) << "the window is no longer usable";
+}
+
+TEST_F(FaultInjectionTest, SnapshotIntoAReadOnlyFolderShowsTheErrorAfterTheTableUpdate) {
+  skip_without_mounts();
+  mount_tmpfs(dir_ / "read_only", 256, /*read_only=*/true);
+  fs::current_path(dir_ / "read_only");
+  open_window();
+  show_point("25");
+  EXPECT_THAT(message().toStdString(), StartsWith(kCalculationError));
+  EXPECT_EQ(table_cell(1, 1), "25.0") << "the table is updated before the snapshot";
+  EXPECT_FALSE(save_enabled()) << "no snapshot, so no report";
+  EXPECT_TRUE(names_in(fs::current_path()).empty());
+}
+
+// A disk that is full before the first snapshot, then again before a later one.
+TEST_F(FaultInjectionTest, SnapshotOnAFullDiskLeavesNoPartialFile) {
+  skip_without_mounts();
+  mount_tmpfs(dir_ / "small", 8192);
+  fs::current_path(dir_ / "small");
+  open_window();
+  fill_up(fs::current_path());
+  show_point("25");
+  EXPECT_THAT(message().toStdString(), StartsWith(kCalculationError));
+  EXPECT_EQ(table_cell(1, 1), "25.0") << "the table is updated before the snapshot";
+  EXPECT_FALSE(save_enabled());
+  EXPECT_THAT(names_in(fs::current_path()), ElementsAre("filler")) << "a partial snapshot was left";
+
+  fs::remove("filler");
+  show_point("26");
+  ASSERT_TRUE(message().isEmpty()) << message().toStdString();
+  const std::string complete_snapshot = read_file("psychro_chart.png");
+  ASSERT_TRUE(is_complete_png(complete_snapshot));
+
+  fill_up(fs::current_path());
+  show_point("30");
+  EXPECT_EQ(table_cell(1, 1), "30.0");
+  EXPECT_TRUE(save_enabled());
+  const std::string snapshot = read_file("psychro_chart.png");
+  if (message().startsWith(kCalculationError)) {
+    EXPECT_TRUE(snapshot == complete_snapshot) << "a failed snapshot changed the last one";
+  } else {
+    EXPECT_TRUE(is_complete_png(snapshot)) << "the snapshot is cut short";
+  }
+  EXPECT_THAT(names_in(fs::current_path()), ElementsAre("filler", "psychro_chart.png"));
+
+  fs::remove("filler");
+  generate_pdf(dir_ / "report.pdf");
+  EXPECT_EQ(testing::page_count(dir_ / "report.pdf"), 1);
+}
+
+TEST_F(FaultInjectionTest, MissingLogosLeaveTheWindowWorkingAndTheReportUnwritten) {
+  skip_without_mounts();
+  // An empty folder over the program's resource folder, and none in the working folder.
+  const fs::path resources =
+      fs::read_symlink("/proc/self/exe").parent_path() / ".." / "share" / "kelvora";
+  ASSERT_TRUE(fs::is_directory(resources)) << resources;
+  mount_tmpfs(resources, 64);
+  open_window();
+  show_point("25");
+  EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+  EXPECT_TRUE(save_enabled());
+
+  EXPECT_THAT(generate_pdf(dir_ / "report.pdf"), HasSubstr("logo.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "report.pdf"));
+}
+
+}  // namespace
+}  // namespace kelvora
