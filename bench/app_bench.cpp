@@ -1,5 +1,5 @@
 // One "Show Point" press and the "Add Point" press of a tenth point, through the real window on
-// the offscreen platform: evaluation, chart build and drawing, table update and snapshot.
+// the offscreen platform: evaluation, chart build, table update, snapshot and the repaint.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -23,7 +23,9 @@ class Bench {
 
   void click(const char* button) const {
     window_->findChild<QAbstractButton*>(button)->click();
-    // The replaced chart view goes at the next turn of the event loop; take that turn here.
+    // The turn of the event loop that follows a press: the new view paints itself and the
+    // replaced one is deleted.
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
