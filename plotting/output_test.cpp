@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plotting/figure.hpp"
+#include "plotting/svg_renderer.hpp"
 
 namespace plotting {
 namespace {
@@ -129,6 +130,19 @@ TEST_F(SampleFigure, TightOutputIsCroppedToTheDrawing) {
   EXPECT_NEAR(cropped.width(), (tight.width() + 0.2) * 200, 1.0);
   EXPECT_NEAR(cropped.height(), (tight.height() + 0.2) * 200, 1.0);
   EXPECT_NEAR(cropped.dotsPerMeterX(), 200 / 0.0254, 1.0);
+}
+
+TEST(SvgNumbers, HaveAtMostThreeDecimalsAndNoNegativeZero) {
+  const std::pair<double, const char*> cases[] = {{1.5, "1.5"},
+                                                  {100, "100"},
+                                                  {-2.25, "-2.25"},
+                                                  {12.34567, "12.346"},
+                                                  {-0.0001, "0"},
+                                                  {0, "0"},
+                                                  {1e6 + 0.125, "1000000.125"},
+                                                  {std::nan(""), "0"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(svg_number(value), text) << value;
+  EXPECT_EQ(xml_escape("<a & 'b'>"), "&lt;a &amp; &apos;b&apos;&gt;");
 }
 
 struct RedLine : ScratchDir {

@@ -1,5 +1,6 @@
 #include "plotting/svg_renderer.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -121,13 +122,14 @@ const char* font_weight(FontFace face) {
 
 std::string svg_number(double value) {
   if (!std::isfinite(value)) return "0";
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  if (text == "-0") text = "0";
-  return text;
+  char buffer[400];  // room for the largest double in fixed notation
+  const auto result =
+      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed, 3);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  if (text == "-0") return "0";
+  return std::string(text);
 }
 
 std::string xml_escape(std::string_view text) {
