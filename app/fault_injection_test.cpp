@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -25,10 +26,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.hpp"
 #include "app/pdf_inspection.hpp"
+#include "humigraph/models/parsers.hpp"
 
 namespace kelvora {
 namespace {
@@ -138,6 +141,9 @@ class FaultInjectionTest : public ::testing::Test {
   void show_point(const QString& dry_bulb) const {
     find<QLineEdit>("entry_T")->setText(dry_bulb);
     QTest::mouseClick(find<QPushButton>("btn_point"), Qt::LeftButton);
+  }
+  const QWidget* canvas() const {
+    return find<QWidget>("frame_chart")->layout()->itemAt(0)->widget();
   }
   QString message() const { return find<QLabel>("output_label")->text(); }
   QString table_cell(int row, int column) const {
@@ -257,6 +263,36 @@ TEST_F(FaultInjectionTest, SnapshotOnAFullDiskLeavesNoPartialFile) {
   fs::remove("filler");
   generate_pdf(dir_ / "report.pdf");
   EXPECT_EQ(testing::page_count(dir_ / "report.pdf"), 1);
+}
+
+// The preset folder replaced by a small tmpfs, holding a broken "ashrae" preset or none.
+TEST_F(FaultInjectionTest, BrokenAshraePresetKeepsChartSnapshotTableAndMenu) {
+  skip_without_mounts();
+  open_window();
+  show_point("25");
+  ASSERT_TRUE(message().isEmpty()) << message().toStdString();
+  const QWidget* chart_before = canvas();
+  const std::string snapshot_before = read_file("psychro_chart.png");
+
+  mount_tmpfs(humigraph::PATH_STYLES(), 256);
+  const fs::path preset = *humigraph::preset_path("ashrae");
+  const std::pair<const char*, const char*> presets[] = {
+      {"missing", nullptr},
+      {"not JSON", "{\"limits\": "},
+      {"wrong type", "{\"limits\": {\"range_temp_c\": \"hot\"}}"},
+      {"not an object", "[1, 2, 3]"},
+  };
+  for (const auto& [name, content] : presets) {
+    SCOPED_TRACE(name);
+    fs::remove(preset);
+    if (content != nullptr) write_file(preset, content);
+    show_point("30");
+    EXPECT_THAT(message().toStdString(), StartsWith(kCalculationError));
+    EXPECT_EQ(table_cell(1, 1), "25.0") << "the table changed";
+    EXPECT_EQ(canvas(), chart_before) << "the chart view was replaced";
+    EXPECT_TRUE(read_file("psychro_chart.png") == snapshot_before) << "the snapshot changed";
+    EXPECT_TRUE(save_enabled());
+  }
 }
 
 TEST_F(FaultInjectionTest, MissingLogosLeaveTheWindowWorkingAndTheReportUnwritten) {
