@@ -19,7 +19,12 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A page of a size in inches at a resolution, owning its axes.
+// A page of a size in inches at a resolution, owning its axes. Typical use:
+//   Figure figure(6, 4);
+//   Axes& axes = figure.add_axes();
+//   axes.plot(xs, ys, {{"color", "red"}, {"lw", 2}, {"label", "supply"}});
+//   figure.save("chart.png", {{"dpi", 300}, {"bbox_inches", "tight"}});
+// Text needs a QGuiApplication; a program without one gets an offscreen one on first use.
 class Figure {
  public:
   // A figure of width × height inches; facecolor absent gives a transparent face.
