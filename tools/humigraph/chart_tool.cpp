@@ -22,6 +22,36 @@ constexpr std::string_view kUsage =
     "[--connectors JSON|FILE] [--areas JSON|FILE] [--arrows JSON|FILE] [--vline TEMP[:LABEL]] "
     "[--over-saturated] [--legend] [--ip] [--dpi N] [--css FILE --defs TEXT] [-o OUT.svg|OUT.png]";
 
+constexpr std::string_view kHelp =
+    "Usage: humigraph render [INPUTS] [--dpi N] [--css FILE --defs TEXT] -o OUT.svg|OUT.png\n"
+    "  or:  humigraph ids [INPUTS]\n"
+    "  or:  humigraph curves [--config PRESET|FILE] [--zones FILE] [--ip]\n"
+    "Draw a psychrometric chart to SVG or PNG (render), list the ids of its drawn items by\n"
+    "group (ids), or print the processed chart model as JSON (curves).\n"
+    "\n"
+    "Inputs:\n"
+    "  --config PRESET|FILE    chart configuration: ashrae, ashrae_ip, default, interior,\n"
+    "                          minimal, or a JSON file (default: the built-in configuration)\n"
+    "  --zones FILE            JSON file with a \"zones\" list replacing the configured zones\n"
+    "  --points JSON|FILE      named points and series by dry bulb and relative humidity\n"
+    "  --connectors JSON|FILE  lines between named points\n"
+    "  --areas JSON|FILE       convex areas around named points\n"
+    "  --arrows JSON|FILE      arrows between pairs of (dry bulb, relative humidity) points\n"
+    "  --vline TEMP[:LABEL]    vertical dry-bulb line, optionally labelled (repeatable)\n"
+    "  --over-saturated        shade the region above the saturation line\n"
+    "  --legend                draw the legend\n"
+    "  --ip                    IP units instead of SI\n"
+    "\n"
+    "Output:\n"
+    "  --dpi N                 resolution of a PNG\n"
+    "  --css FILE              style sheet put into the SVG (with --defs)\n"
+    "  --defs TEXT             SVG definitions put into the SVG (with --css)\n"
+    "  -o, --output FILE       the file to write; .svg or .png\n"
+    "\n"
+    "Other:\n"
+    "  -h, --help              print this help and exit\n"
+    "  --version               print the version and exit\n";
+
 struct VerticalLine {
   double temperature;
   std::optional<std::string> label;
@@ -238,6 +268,14 @@ std::string first_line(const std::string& text) {
 
 int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
                    std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kHelp;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "humigraph " << KELVORA_VERSION << "\n";
+    return 0;
+  }
   try {
     const ToolOptions options = parse_args(args);
     check_combination(options);

@@ -152,5 +152,26 @@ TEST_F(ChartToolTest, BadInputGivesOneLineAndNoFile) {
   }
 }
 
+// --help lists every option and --version gives "name X.Y.Z"; both go to standard output.
+TEST(ChartToolHelpTest, HelpAndVersion) {
+  for (const std::string flag : {"--help", "-h"}) {
+    const Result help = run({flag});
+    EXPECT_EQ(help.code, 0) << flag;
+    EXPECT_EQ(help.err, "");
+    EXPECT_THAT(help.out, StartsWith("Usage: humigraph render "));
+    for (const std::string option :
+         {"--config PRESET|FILE", "--zones FILE", "--points JSON|FILE", "--connectors JSON|FILE",
+          "--areas JSON|FILE", "--arrows JSON|FILE", "--vline TEMP[:LABEL]", "--over-saturated",
+          "--legend", "--ip", "--dpi N", "--css FILE", "--defs TEXT", "-o, --output FILE",
+          "--version"}) {
+      EXPECT_THAT(help.out, HasSubstr("  " + option + "  "));
+    }
+  }
+  const Result version = run({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_THAT(version.out, ::testing::MatchesRegex("humigraph [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_EQ(run({"render", "--version"}).code, 1);
+}
+
 }  // namespace
 }  // namespace humigraph

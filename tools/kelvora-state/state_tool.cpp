@@ -19,11 +19,27 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: kelvora-state [--altitude M] --tdb C (--wet-bulb C | --rh % | --enthalpy KJ/KG | "
-    "--humidity-ratio G/KG) [--json]\n"
-    "       kelvora-state --csv FILE|-   (CSV with the header altitude,tdb,kind,value; "
-    "kind twb, rh, h or w)\n";
+constexpr std::string_view kHelp =
+    "Usage: kelvora-state [--altitude M] --tdb C (--wet-bulb C | --rh % | --enthalpy KJ/KG |\n"
+    "                     --humidity-ratio G/KG) [--json]\n"
+    "  or:  kelvora-state --csv FILE|-\n"
+    "Evaluate the state of moist air from its dry-bulb temperature and one second property and\n"
+    "print pressure, dry bulb, wet bulb, relative humidity, dew point, humidity ratio, specific\n"
+    "enthalpy, specific volume and density.\n"
+    "\n"
+    "Options:\n"
+    "  --altitude M           site altitude in m (default 0)\n"
+    "  --tdb C                dry-bulb temperature in °C\n"
+    "  --wet-bulb C           wet-bulb temperature in °C\n"
+    "  --rh %                 relative humidity in %\n"
+    "  --enthalpy KJ/KG       specific enthalpy in kJ/kg\n"
+    "  --humidity-ratio G/KG  humidity ratio in g/kg\n"
+    "  --json                 print one JSON object instead of the table\n"
+    "  --csv FILE|-           evaluate every row of a CSV file (- reads standard input) with the\n"
+    "                         header altitude,tdb,kind,value, kind twb, rh, h or w; writes the\n"
+    "                         inputs, the nine values and an error column\n"
+    "  -h, --help             print this help and exit\n"
+    "  --version              print the version and exit\n";
 
 // The window's start-up altitude, in m.
 constexpr std::string_view kDefaultAltitude = "0";
@@ -202,7 +218,11 @@ int run_state_tool(std::span<const std::string_view> args, std::istream& in, std
                    std::ostream& err) {
   try {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-      out << kUsage;
+      out << kHelp;
+      return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+      out << "kelvora-state " << KELVORA_VERSION << '\n';
       return 0;
     }
     const Options options = parse_options(args);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,27 @@ TEST(StateToolTest, CsvWithAnotherHeaderIsRefused) {
   EXPECT_EQ(result.err,
             "kelvora-state: the CSV header must be altitude,tdb,kind,value, found tdb,rh "
             "(see --help)\n");
+}
+
+// --help lists every option and --version gives "name X.Y.Z"; both go to standard output.
+TEST(StateToolTest, HelpAndVersion) {
+  for (const std::string_view flag : {"--help", "-h"}) {
+    const ToolRun help = run({flag});
+    EXPECT_EQ(help.status, 0) << flag;
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("Usage: kelvora-state ")) << help.out;
+    for (const std::string option :
+         {"--altitude M", "--tdb C", "--wet-bulb C", "--rh %", "--enthalpy KJ/KG",
+          "--humidity-ratio G/KG", "--json", "--csv FILE|-", "--version"}) {
+      EXPECT_NE(help.out.find("  " + option + "  "), std::string::npos) << option;
+    }
+  }
+  const ToolRun version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("kelvora-state [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+  // Anywhere but alone they are not options of an evaluation.
+  EXPECT_EQ(run({"--tdb", "25", "--version"}).status, 1);
 }
 
 }  // namespace
