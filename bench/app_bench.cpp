@@ -7,22 +7,28 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <memory>
 
 #include "app/main_window.hpp"
 
 namespace {
 
-// The window of all benchmarks, in a working directory of its own for the snapshots.
+// The window of all benchmarks, in a working directory of its own for the snapshots. It lives in
+// main(), so that it goes before the toolkit's own statics at exit.
 class Bench {
  public:
-  static Bench& get() {
-    static Bench bench;
-    return bench;
+  Bench() {
+    std::filesystem::current_path(work_dir_.path().toStdString());
+    window_.show();
+    instance_ = this;
   }
+  ~Bench() { instance_ = nullptr; }
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
+
+  static const Bench& get() { return *instance_; }
 
   void click(const char* button) const {
-    window_->findChild<QAbstractButton*>(button)->click();
+    window_.findChild<QAbstractButton*>(button)->click();
     // The turn of the event loop that follows a press: the new view paints itself and the
     // replaced one is deleted.
     QCoreApplication::processEvents();
@@ -30,26 +36,13 @@ class Bench {
   }
 
   void set_dry_bulb(int value) const {
-    auto* entry = window_->findChild<QLineEdit*>("entry_T");
-    entry->setText(QString::number(value));
+    window_.findChild<QLineEdit*>("entry_T")->setText(QString::number(value));
   }
 
  private:
-  Bench() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "app_bench";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-    kelvora::install_fonts();
-    std::filesystem::current_path(work_dir_.path().toStdString());
-    window_ = std::make_unique<kelvora::MainWindow>();
-    window_->show();
-  }
-
-  std::unique_ptr<QApplication> application_;
+  static inline Bench* instance_ = nullptr;
   QTemporaryDir work_dir_;
-  std::unique_ptr<kelvora::MainWindow> window_;
+  kelvora::MainWindow window_;
 };
 
 void BM_ShowPoint(benchmark::State& state) {
@@ -78,3 +71,16 @@ void BM_AddTenthPoint(benchmark::State& state) {
 BENCHMARK(BM_AddTenthPoint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  kelvora::install_fonts();
+  benchmark::Initialize(&argc, argv);
+  {
+    const Bench bench;
+    benchmark::RunSpecifiedBenchmarks();
+  }
+  benchmark::Shutdown();
+  return 0;
+}
