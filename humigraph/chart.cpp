@@ -1,5 +1,6 @@
 #include "humigraph/chart.hpp"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -29,14 +30,6 @@ Json default_legend_options() {
           {"edgecolor", "darkgrey"}, {"fontsize", 15.0},   {"labelspacing", 1.5}};
 }
 
-Json color_json(const Color& color) {
-  Json list = Json::array();
-  for (double component : color) {
-    list.push_back(component);
-  }
-  return list;
-}
-
 // A point of an arrow: (dry bulb, relative humidity) turned into chart coordinates.
 Pair arrow_point(const Json& raw, double pressure) {
   if (!raw.is_array() || raw.size() < 2 || !raw[0].is_number() || !raw[1].is_number()) {
@@ -54,9 +47,8 @@ Pair arrow_point(const Json& raw, double pressure) {
 std::string read_text_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    throw std::filesystem::filesystem_error(
-        "Cannot read the style sheet", path,
-        std::make_error_code(std::errc::no_such_file_or_directory));
+    throw std::filesystem::filesystem_error("Cannot read the style sheet", path,
+                                            std::error_code(errno, std::generic_category()));
   }
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -190,7 +182,7 @@ std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
     const Json* pair = &value;
     if (value.is_object()) {
       if (value.contains("style") && value["style"].contains("color")) {
-        style["color"] = color_json(mod_color(parse_color(value["style"]["color"]), 0.6));
+        style["color"] = Json(mod_color(parse_color(value["style"]["color"]), 0.6));
       }
       pair = &value.at("xy");
     }

@@ -41,20 +41,20 @@ void update_unique(Json& options, const Json& more, const std::string& kind) {
   }
 }
 
-Json color_json(const Color& color) {
-  Json list = Json::array();
-  for (double component : color) {
-    list.push_back(component);
+// The texts of the items one after another, with the separator between them.
+template <typename Items, typename ToText>
+std::string joined(const Items& items, const std::string& separator, ToText to_text) {
+  std::string text;
+  bool first = true;
+  for (const auto& item : items) {
+    text += (first ? "" : separator) + to_text(item);
+    first = false;
   }
-  return list;
+  return text;
 }
 
 std::string samples_text(const std::vector<double>& values) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    text += (i == 0 ? "" : ", ") + format_shortest(values[i]);
-  }
-  return text + "]";
+  return "[" + joined(values, ", ", format_shortest) + "]";
 }
 
 std::string curve_name_for_log(const PsychroCurve& curve) {
@@ -120,7 +120,7 @@ ItemGroup plot_zone(const PsychroCurve& curve, plotting::Axes& ax,
     if (curve.annotation_style) {
       update(text_options, curve.annotation_style->export_style());
     }
-    text_options["color"] = color_json(mod_color(curve.line_color(), kLabelDarkening));
+    text_options["color"] = Json(mod_color(curve.line_color(), kLabelDarkening));
     file(items, "label_" + gid,
          _annotate_label(ax, *curve.label, box.center().x, box.center().y, 0.0, text_options));
   }
@@ -249,10 +249,6 @@ void replace_group_when_drawn(ItemGroup& group, const std::optional<PsychroCurve
   }
 }
 
-std::string name_or(const std::optional<std::string>& label, const std::string& key) {
-  return non_empty_or(label, key);
-}
-
 Json legend_label_option(const std::optional<std::string>& label) {
   Json options = Json::object();
   if (label) {
@@ -267,8 +263,9 @@ void plot_connectors(plotting::Axes& ax, const ChartAnnots& annots, ItemGroup& i
     const XY end = annots.get_point_by_name(connector.end);
     const std::vector<double> xs{start[0], end[0]};
     const std::vector<double> ys{start[1], end[1]};
-    const std::string gid = make_item_gid(
-        "connector", std::nullopt, name_or(connector.label, connector.start + "_" + connector.end));
+    const std::string gid =
+        make_item_gid("connector", std::nullopt,
+                      non_empty_or(connector.label, connector.start + "_" + connector.end));
     Json options = legend_label_option(connector.label);
     options["dash_capstyle"] = "round";
     update_unique(options, connector.style->style_mapping(), "Line");
@@ -301,20 +298,12 @@ std::shared_ptr<plotting::Artist> plot_marks(plotting::Axes& ax, const std::vect
 }
 
 std::string points_text(const std::vector<XY>& points) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    text += (i == 0 ? "(" : ", (") + format_shortest(points[i][0]) + ", " +
-            format_shortest(points[i][1]) + ")";
-  }
-  return text + "]";
-}
-
-std::string joined(const std::vector<std::string>& names, const std::string& separator) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : separator) + names[i];
-  }
-  return text;
+  return "[" +
+         joined(points, ", ",
+                [](const XY& point) {
+                  return "(" + format_shortest(point[0]) + ", " + format_shortest(point[1]) + ")";
+                }) +
+         "]";
 }
 
 // Draws the areas in order; a hull that cannot be built stops this one and every later area.
@@ -332,7 +321,8 @@ void plot_areas(plotting::Axes& ax, const ChartAnnots& annots, ItemGroup& items)
       return;
     }
     const std::string gid =
-        make_item_gid("convexhull", std::nullopt, joined(area.point_names, ","));
+        make_item_gid("convexhull", std::nullopt,
+                      joined(area.point_names, ",", [](const std::string& name) { return name; }));
     std::vector<double> edge_x = hull.x;
     std::vector<double> edge_y = hull.y;
     edge_x.push_back(hull.x.front());
@@ -379,7 +369,7 @@ std::shared_ptr<plotting::Text> add_label_to_curve(const PsychroCurve& curve, pl
               _tilt_params(curve, index, index + 1).rotation};
     options["ha"] = "center";
   }
-  options["color"] = color_json(mod_color(curve.line_color(), kLabelDarkening));
+  options["color"] = Json(mod_color(curve.line_color(), kLabelDarkening));
   if (overrides.ha) {
     options["ha"] = *overrides.ha;
   }
@@ -506,13 +496,13 @@ ItemGroup plot_annots_dbt_rh(plotting::Axes& ax, const ChartAnnots& annots) {
   ItemGroup items;
   plot_connectors(ax, annots, items);
   for (const auto& [name, series] : annots.series) {
-    file(items, make_item_gid("series", std::nullopt, name_or(series.label, name)),
+    file(items, make_item_gid("series", std::nullopt, non_empty_or(series.label, name)),
          plot_marks(ax, series.x_data, series.y_data, series.style, series.label,
                     annots.use_scatter));
   }
   for (const auto& [name, point] : annots.points) {
     file(
-        items, make_item_gid("point", std::nullopt, name_or(point.label, name)),
+        items, make_item_gid("point", std::nullopt, non_empty_or(point.label, name)),
         plot_marks(ax, {point.xy[0]}, {point.xy[1]}, point.style, point.label, annots.use_scatter));
   }
   plot_areas(ax, annots, items);
