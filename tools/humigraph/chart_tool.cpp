@@ -227,7 +227,8 @@ void draw_overlays(Humigraph& chart, const ToolOptions& options) {
     chart.plot_arrows_dbt_rh(json_argument(*options.arrows, "--arrows"));
   }
   if (options.legend) {
-    chart.plot_legend();
+    // The chart's own text size: the legend defaults suit only the largest figures.
+    chart.plot_legend({{"fontsize", chart.config().figure().fontsize()}, {"labelspacing", 0.5}});
   }
 }
 
