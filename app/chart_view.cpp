@@ -17,13 +17,11 @@ constexpr double kFigureHeightIn = 4.0;
 constexpr humigraph::Pair kDryBulbLimits{-10.0, 63.0};
 constexpr humigraph::Pair kHumRatioLimits{0.0, 40.0};
 constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
-// Above the chart's labels, whose boxes would otherwise hide parts of the
-// process line.
+// Above the chart's labels, whose boxes would otherwise hide parts of the process line.
 constexpr double kProcessZorder = 3.0;
 
-// A 6 × 4 in figure with one set of axes in the default place, the chart drawn
-// on them. The chart object is handed back for overlays; the figure stays with
-// the caller.
+// Draws the "ashrae" chart at the application's limits on the axes and hands the chart object
+// back for overlays; the figure stays with the caller.
 humigraph::Humigraph draw_chart(plotting::Axes& axes) {
   std::shared_ptr<humigraph::ChartConfig> config = humigraph::load_config("ashrae");
   config->limits().set_range_temp_c(kDryBulbLimits);
@@ -33,6 +31,7 @@ humigraph::Humigraph draw_chart(plotting::Axes& axes) {
   return chart;
 }
 
+// A 6 × 4 in figure; its axes go in the default place.
 std::shared_ptr<plotting::Figure> new_chart_figure() {
   return std::make_shared<plotting::Figure>(kFigureWidthIn, kFigureHeightIn);
 }
@@ -61,8 +60,7 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
   plotting::Axes& axes = figure->add_axes();
   draw_chart(axes);
-  // Drawn straight onto the axes: not chart overlays, so no ids and no registry
-  // entries.
+  // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
   std::vector<double> dry_bulbs;
   std::vector<double> hum_ratios;
   for (std::size_t i = 0; i < points.size(); ++i) {

@@ -22,15 +22,15 @@ using ProcessPoint = std::pair<double, double>;
 
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
-inline constexpr const char *kSnapshotFileName = "psychro_chart.png";
+inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
 
 class ChartView {
-public:
+ public:
   // Shows an empty figure in `frame_chart`.
-  explicit ChartView(QWidget *frame_chart);
+  explicit ChartView(QWidget* frame_chart);
   ~ChartView();
-  ChartView(const ChartView &) = delete;
-  ChartView &operator=(const ChartView &) = delete;
+  ChartView(const ChartView&) = delete;
+  ChartView& operator=(const ChartView&) = delete;
 
   // Builds the chart with one state point and shows it; the previous view stays
   // on failure.
@@ -38,24 +38,23 @@ public:
 
   // Builds the chart with the labelled points of a process joined by a line and
   // shows it.
-  void show_process(const std::vector<ProcessPoint> &points);
+  void show_process(const std::vector<ProcessPoint>& points);
 
   // Writes the figure of the last update as a 300 dpi PNG cropped to its
   // content. Throws std::runtime_error when the file cannot be written,
   // std::logic_error when the figure was already released.
-  void write_snapshot(const std::filesystem::path &destination) const;
+  void write_snapshot(const std::filesystem::path& destination) const;
 
   // Lets go of the figure's drawing resources; the view keeps showing it.
   void release_figure();
 
-private:
+ private:
   // Puts a new view of the figure in place of the current one.
   void show_figure(std::shared_ptr<plotting::Figure> figure);
 
-  QWidget *frame_chart_;
+  QWidget* frame_chart_;
   QPointer<QWidget> canvas_;
-  std::shared_ptr<plotting::Figure>
-      figure_; // until released after the snapshot
+  std::shared_ptr<plotting::Figure> figure_;  // until released after the snapshot
 };
 
-} // namespace kelvora
+}  // namespace kelvora
