@@ -1,0 +1,114 @@
+// Texts with markup characters, quotes and non-Latin letters: in the chart's SVG they stay
+// text of a well-formed document, and in the PDF they come back as written or are refused.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/pdf_document.hpp"
+#include "app/pdf_inspection.hpp"
+#include "humigraph/chart.hpp"
+
+namespace kelvora {
+namespace {
+
+using humigraph::Json;
+using ::testing::ElementsAre;
+
+// Texts a user can give the chart, each with a character that markup treats specially.
+const std::string kTitle = "Chart <A&B> \"quoted\" 'single' Ελληνικά 中文";
+const std::string kPointName = "<p&1>";
+const std::string kPointLabel = "Supply <&> \"air\" نقطة";
+const std::string kOtherName = "نقطة \"B\"";
+const std::string kOtherLabel = "Return & ü Ω";
+const std::string kConnectorLabel = "Cooling </text> & 日本";
+const std::string kZoneLabel = "Zone <comfort> & 'summer'";
+
+struct XmlDocument {
+  explicit XmlDocument(const std::string& text)
+      : document(xmlReadMemory(text.data(), static_cast<int>(text.size()), "chart.svg", nullptr,
+                               XML_PARSE_NONET | XML_PARSE_HUGE)) {}
+  ~XmlDocument() { xmlFreeDoc(document); }
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+  xmlDocPtr document;
+};
+
+// The decoded content of every text element and the value of every attribute.
+void collect_texts(xmlNodePtr node, std::set<std::string>& texts) {
+  for (; node != nullptr; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE) {
+      for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
+           attribute = attribute->next) {
+        std::unique_ptr<xmlChar, void (*)(void*)> value(
+            xmlNodeListGetString(node->doc, attribute->children, 1), xmlFree);
+        if (value) texts.insert(reinterpret_cast<const char*>(value.get()));
+      }
+      std::unique_ptr<xmlChar, void (*)(void*)> content(xmlNodeGetContent(node), xmlFree);
+      if (content && xmlStrcmp(node->name, BAD_CAST "text") == 0) {
+        texts.insert(reinterpret_cast<const char*>(content.get()));
+      }
+      collect_texts(node->children, texts);
+    }
+  }
+}
+
+std::string chart_svg_with_special_texts() {
+  auto config = humigraph::load_config("minimal");
+  config->figure().set_title(kTitle);
+  auto chart = humigraph::Humigraph::create(
+      config, humigraph::RecordSource<humigraph::ChartZones>(
+                  Json{{"zones",
+                        {{{"zone_type", "dbt-rh"},
+                          {"label", kZoneLabel},
+                          {"points_x", {20, 26}},
+                          {"points_y", {30, 60}},
+                          {"style", {{"edgecolor", "orange"}, {"facecolor", "yellow"}}}}}}}));
+  chart.plot_points_dbt_rh(
+      Json{{kPointName, {{"xy", {25, 50}}, {"label", kPointLabel}}},
+           {kOtherName, {{"xy", {30, 40}}, {"label", kOtherLabel}}}},
+      Json::array({{{"start", kPointName}, {"end", kOtherName}, {"label", kConnectorLabel}}}));
+  chart.plot_legend();
+  return chart.make_svg(std::string("text { font-family: sans-serif; }"),
+                        std::string("<linearGradient id=\"shade\"/>"));
+}
+
+TEST(TextSafetyTest, ChartTextsStayTextOfAWellFormedSvg) {
+  const std::string svg = chart_svg_with_special_texts();
+  const XmlDocument parsed(svg);
+  ASSERT_NE(parsed.document, nullptr) << "the SVG is not well-formed XML";
+
+  std::set<std::string> texts;
+  collect_texts(xmlDocGetRootElement(parsed.document), texts);
+  for (const std::string& expected :
+       {kTitle, kPointLabel, kOtherLabel, kConnectorLabel, kZoneLabel}) {
+    EXPECT_TRUE(texts.contains(expected)) << "lost or altered: " << expected;
+  }
+  EXPECT_THAT(svg, ::testing::Not(::testing::HasSubstr("<A&B>"))) << "markup left unescaped";
+}
+
+// PDF strings are delimited by parentheses and escape with a backslash.
+TEST(TextSafetyTest, PdfCellsKeepDelimitersAndRefuseLettersTheFontLacks) {
+  testing::TempDir dir;
+  const std::filesystem::path pdf = dir / "texts.pdf";
+  PdfDocument document;
+  document.add_page();
+  document.set_font("Helvetica", FontStyle::Regular, 11);
+  document.cell(0, 5, "a (b) \\c <d> & \"e\" 'f' °", {.cursor_after = CursorAfter::NextLine});
+  document.cell(0, 5, ")( \\\\ ((", {.cursor_after = CursorAfter::NextLine});
+  EXPECT_THROW(document.cell(0, 5, "تشغيل"), std::exception);
+  std::ofstream(pdf, std::ios::binary) << document.output();
+  EXPECT_THAT(testing::texts_of(testing::read_words(pdf)),
+              ElementsAre("a", "(b)", "\\c", "<d>", "&", "\"e\"", "'f'", "°", ")(", "\\\\", "(("));
+}
+
+}  // namespace
+}  // namespace kelvora
