@@ -44,6 +44,25 @@ Pair arrow_point(const Json& raw, double pressure) {
                                                                 pressure)[0]};
 }
 
+// An arrow given as a pair of points or as {"xy": pair, "style": {"color": …}}.
+ChartArrow read_arrow(const std::string& key, const Json& value, double pressure) {
+  Json style = default_arrow_style();
+  const Json* pair = &value;
+  if (value.is_object()) {
+    if (value.contains("style") && value["style"].contains("color")) {
+      style["color"] = Json(mod_color(parse_color(value["style"]["color"]), 0.6));
+    }
+    if (!value.contains("xy")) {
+      throw std::invalid_argument("Arrow '" + key + "' needs \"xy\": " + value.dump());
+    }
+    pair = &value["xy"];
+  }
+  if (!pair->is_array() || pair->size() != 2) {
+    throw std::invalid_argument("Arrow '" + key + "' needs two points: " + pair->dump());
+  }
+  return {arrow_point((*pair)[0], pressure), arrow_point((*pair)[1], pressure), style};
+}
+
 std::string read_text_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -164,39 +183,33 @@ void Humigraph::append_zones(const RecordSource<ChartZones>& zones) {
 ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors,
                                           const std::optional<Json>& convex_groups,
                                           const std::optional<Json>& scatter_style) {
+  // Drawing first brings the pressure up to date with the configuration.
+  plotting::Axes& ax = axes();
   auto [loaded_points, loaded_series] = load_points_dbt_rh(points, pressure, scatter_style);
   auto [loaded_connectors, loaded_areas] = load_extra_annots(connectors, convex_groups);
   ChartAnnots annots(std::move(loaded_points), std::move(loaded_series),
                      std::move(loaded_connectors), std::move(loaded_areas),
                      scatter_style.has_value());
-  plotting::Axes& ax = axes();
   artists_.annotations.merge(plot_annots_dbt_rh(ax, annots));
   return annots;
 }
 
 std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
     const Json& points_pairs) {
+  plotting::Axes& ax = axes();
+  // Every arrow is read before the first is drawn, so that bad input draws nothing.
   std::vector<std::pair<std::string, ChartArrow>> arrows;
   for (const auto& [key, value] : points_pairs.items()) {
-    Json style = default_arrow_style();
-    const Json* pair = &value;
-    if (value.is_object()) {
-      if (value.contains("style") && value["style"].contains("color")) {
-        style["color"] = Json(mod_color(parse_color(value["style"]["color"]), 0.6));
-      }
-      pair = &value.at("xy");
-    }
-    if (!pair->is_array() || pair->size() != 2) {
-      throw std::invalid_argument("Arrow '" + key + "' needs two points: " + pair->dump());
-    }
-    const Pair start = arrow_point((*pair)[0], pressure);
-    const Pair end = arrow_point((*pair)[1], pressure);
-    auto arrow = axes().annotate("", {end[0], end[1]}, {start[0], start[1]}, Json::object(), style);
+    arrows.emplace_back(key, read_arrow(key, value, pressure));
+  }
+  for (const auto& [key, arrow] : arrows) {
+    const auto& [start, end, style] = arrow;
     const std::string name = format_shortest(start[0]) + "_" + format_shortest(start[1]) + "__" +
                              format_shortest(end[0]) + "_" + format_shortest(end[1]);
     reg_artist(make_item_gid("arrow_" + key, std::nullopt, name),
-               std::make_shared<ArtistItem>(arrow), artists_.annotations);
-    arrows.emplace_back(key, ChartArrow{start, end, style});
+               std::make_shared<ArtistItem>(
+                   ax.annotate("", {end[0], end[1]}, {start[0], start[1]}, Json::object(), style)),
+               artists_.annotations);
   }
   return arrows;
 }
@@ -206,9 +219,9 @@ void Humigraph::plot_vertical_dry_bulb_temp_line(double temp, const RecordSource
                                                  bool reverse, const Json& label_options) {
   std::shared_ptr<CurveStyle> line_style =
       obj_loader<CurveStyle>(style, config_->constant_dry_temp_ptr());
+  plotting::Axes& ax = axes();
   const PsychroCurve curve = make_constant_dry_bulb_v_line(config_->w_min(), temp, pressure,
                                                            line_style, "constant-dbt", reverse);
-  plotting::Axes& ax = axes();
   const ItemGroup drawn = plot_curve(curve, ax);
   artists_.annotations.merge(drawn);
   if (!drawn.empty() && label) {

@@ -150,8 +150,13 @@ TEST(HumigraphTest, ArrowsBetweenPointsOfRelativeHumidity) {
   ASSERT_EQ(ids.size(), 2U);
   EXPECT_TRUE(std::regex_match(ids[0], std::regex(R"(arrow_cooling_30_0_10_\d+_20_0_8_\d+)")))
       << ids[0];
-  EXPECT_THROW(chart.plot_arrows_dbt_rh(Json::parse(R"({"bad": [[10, 50]]})")),
-               std::invalid_argument);
+  // A bad arrow anywhere in the mapping draws none of them.
+  for (const char* bad : {R"({"good": [[10, 50], [15, 50]], "bad": [[10, 50]]})",
+                          R"({"good": [[10, 50], [15, 50]], "no_points": {"style": {}}})",
+                          R"({"good": [[10, 50], [15, 50]], "text": [["warm", 50], [15, 50]]})"}) {
+    EXPECT_THROW(chart.plot_arrows_dbt_rh(Json::parse(bad)), std::invalid_argument) << bad;
+  }
+  EXPECT_EQ(chart.artists().annotations.size(), 2U);
 }
 
 TEST(HumigraphTest, VerticalLineAndOverSaturatedZone) {
