@@ -1,4 +1,5 @@
 #include "app/main_window.hpp"
+#include "app/window_test_fixture.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,13 +14,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -31,54 +30,20 @@
 namespace kelvora {
 namespace {
 
-// Every test runs in its own working directory, where the window writes its snapshot.
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "main_window_test";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      install_fonts();
-    }
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(work_dir_.isValid());
-    previous_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(work_dir_.path().toStdString());
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-  }
-
-  void TearDown() override {
-    window_.reset();
-    std::filesystem::current_path(previous_dir_);
-  }
-
-  template <typename Widget>
-  Widget* find(const char* name) const {
-    auto* widget = window_->findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
   QLineEdit* entry(const char* name) const { return find<QLineEdit>(name); }
   QLabel* label(const char* name) const { return find<QLabel>(name); }
   QTableView* tree() const { return find<QTableView>("tree"); }
 
-  // Replaces an entry's text by typing, as a user would after selecting everything.
+  // Empties an entry (past the entry rule, which refuses deleting "2.5" at once) and types.
   void type_into(const char* name, const QString& text) const {
     QLineEdit* line = entry(name);
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Backspace);
+    line->setText(QString());
     QTest::keyClicks(line, text);
   }
 
   void choose_kind(int index) const { find<QComboBox>("combo1")->setCurrentIndex(index); }
-  void click(const char* button) const {
-    QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
-  }
   void show_point() const { click("btn_point"); }
   void add_point() const { click("btn_process"); }
   void switch_to_process() const { click("radio_process"); }
@@ -110,17 +75,7 @@ class MainWindowTest : public testing::Test {
     return count;
   }
 
-  QAction* save_pdf_action() const {
-    for (QAction* menu : window_->menuBar()->actions()) {
-      for (QAction* action : menu->menu()->actions()) {
-        if (action->text() == "Save As PDF") {
-          return action;
-        }
-      }
-    }
-    ADD_FAILURE() << "no Save As PDF entry";
-    return nullptr;
-  }
+  QAction* save_pdf_action() const { return menu_action("Save As PDF"); }
 
   QWidget* canvas() const { return find<QWidget>("frame_chart")->layout()->itemAt(0)->widget(); }
   bool snapshot_written() const { return std::filesystem::exists("psychro_chart.png"); }
@@ -147,10 +102,6 @@ class MainWindowTest : public testing::Test {
     }
     return found;
   }
-
-  QTemporaryDir work_dir_;
-  std::filesystem::path previous_dir_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 const std::vector<std::string> kDefaultPointColumn = {"101.325", "25.0",  "20.0",  "63.5", "17.59",
@@ -588,11 +539,7 @@ TEST_F(MainWindowTest, TheEleventhPointIsRefused) {
 }
 
 TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
-  for (QAction* menu : window_->menuBar()->actions()) {
-    if (menu->text() == "Help") {
-      menu->menu()->actions().at(0)->trigger();
-    }
-  }
+  menu_action("About")->trigger();
   auto* dialog = window_->findChild<QDialog*>("about_dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), "About Kelvora - VArevodovavi");
