@@ -66,4 +66,8 @@ if error=$("$bin/humigraph" render --config ashrae -o "$work/y.svg" 2>&1); then
 fi
 grep -qF "$preset" <<< "$error" || fail "the error does not name the extracted preset: $error"
 [ ! -e "$work/y.svg" ] || fail "a failed render left its output behind"
+# The window starts from the extracted root and keeps running until it is stopped.
+status=0
+(cd "$work" && timeout 5 "$bin/kelvora" > "$work/kelvora.log" 2>&1) || status=$?
+[ "$status" -eq 124 ] || { cat "$work/kelvora.log" >&2; fail "kelvora ended with $status"; }
 echo "$(basename "$deb") built, extracted and run"

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 // The presets are looked up, in this order:
 // 1. next to the running program as installed: <prefix>/<bindir>/../<datadir>/humigraph/...;
-// 2. the source tree the library was built from, for programs run from the build tree.
+// 2. the source tree the library was built from, for programs run from the build tree;
+// 3. the data directory of the prefix the library was built for, for the programs of other
+//    projects that link the installed library (the source tree is gone there).
 fs::path find_styles_dir() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -24,7 +26,10 @@ fs::path find_styles_dir() {
       return installed;
     }
   }
-  return HUMIGRAPH_SOURCE_STYLES_DIR;
+  if (fs::is_directory(HUMIGRAPH_SOURCE_STYLES_DIR, error)) {
+    return HUMIGRAPH_SOURCE_STYLES_DIR;
+  }
+  return HUMIGRAPH_PREFIX_STYLES_DIR;
 }
 
 }  // namespace

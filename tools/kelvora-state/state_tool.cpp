@@ -20,8 +20,8 @@ namespace kelvora {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: kelvora-state [--altitude M] --tdb C (--wet-bulb C | --rh % | --enthalpy KJ/KG |\n"
-    "                     --humidity-ratio G/KG) [--json]\n"
+    "Usage: kelvora-state [--altitude M] --tdb C "
+    "(--wet-bulb C | --rh % | --enthalpy KJ/KG | --humidity-ratio G/KG) [--json]\n"
     "  or:  kelvora-state --csv FILE|-\n"
     "Evaluate the state of moist air from its dry-bulb temperature and one second property and\n"
     "print pressure, dry bulb, wet bulb, relative humidity, dew point, humidity ratio, specific\n"
