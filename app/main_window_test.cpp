@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -130,6 +132,18 @@ TEST_F(MainWindowTest, StartsInPointModeWithTheStartupLabelsAndNothingElse) {
   for (const auto& [name, text] : initial) {
     EXPECT_EQ(entry(name)->text(), text) << name;
   }
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
+  std::vector<std::string> entries;
+  for (QAction* menu : window_->menuBar()->actions()) {
+    entries.push_back(menu->text().toStdString() + ":");
+    for (QAction* action : menu->menu()->actions()) {
+      entries.push_back(action->text().toStdString());
+    }
+    EXPECT_FALSE(menu->menu()->isTearOffEnabled());
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"File:", "Save As PDF", "Exit", "Help:", "About"}));
 }
 
 TEST_F(MainWindowTest, OffersTheFourKindsInAFixedList) {
