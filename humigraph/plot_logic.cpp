@@ -494,18 +494,26 @@ ChartRegistry plot_chart(const HumigraphModel& chart, plotting::Axes& ax,
 
 ItemGroup plot_annots_dbt_rh(plotting::Axes& ax, const ChartAnnots& annots) {
   ItemGroup items;
-  plot_connectors(ax, annots, items);
-  for (const auto& [name, series] : annots.series) {
-    file(items, make_item_gid("series", std::nullopt, non_empty_or(series.label, name)),
-         plot_marks(ax, series.x_data, series.y_data, series.style, series.label,
-                    annots.use_scatter));
+  try {
+    plot_connectors(ax, annots, items);
+    for (const auto& [name, series] : annots.series) {
+      file(items, make_item_gid("series", std::nullopt, non_empty_or(series.label, name)),
+           plot_marks(ax, series.x_data, series.y_data, series.style, series.label,
+                      annots.use_scatter));
+    }
+    for (const auto& [name, point] : annots.points) {
+      file(items, make_item_gid("point", std::nullopt, non_empty_or(point.label, name)),
+           plot_marks(ax, {point.xy[0]}, {point.xy[1]}, point.style, point.label,
+                      annots.use_scatter));
+    }
+    plot_areas(ax, annots, items);
+  } catch (...) {
+    // Refused options leave no half-drawn annotations behind that nobody could reach.
+    for (const auto& [gid, item] : items) {
+      artist_of(item.get())->remove();
+    }
+    throw;
   }
-  for (const auto& [name, point] : annots.points) {
-    file(
-        items, make_item_gid("point", std::nullopt, non_empty_or(point.label, name)),
-        plot_marks(ax, {point.xy[0]}, {point.xy[1]}, point.style, point.label, annots.use_scatter));
-  }
-  plot_areas(ax, annots, items);
   return items;
 }
 

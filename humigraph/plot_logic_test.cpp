@@ -446,11 +446,24 @@ TEST_F(PlotLogicTest, ScatterModeDropsMarkerSize) {
   EXPECT_EQ(scatter.props().size, plotting::ScatterProps{}.size);
 }
 
-TEST_F(PlotLogicTest, StyleRepeatingAFixedOptionIsRefused) {
-  NamedPoints points;
-  points["A"] =
+TEST_F(PlotLogicTest, RefusedStyleLeavesNoAnnotationDrawn) {
+  const ChartPoint fine = ChartPoint::from_json({{"xy", {20, 8}}});
+  const ChartPoint repeated_label =
       ChartPoint::from_json({{"xy", {20, 8}}, {"label", "A"}, {"style", {{"label", "again"}}}});
-  EXPECT_THROW(plot_annots_dbt_rh(ax_, ChartAnnots(std::move(points))), plotting::OptionError);
+  const ChartPoint unknown_option =
+      ChartPoint::from_json({{"xy", {25, 9}}, {"style", {{"no_such_option", 1}}}});
+  const std::vector<std::vector<std::pair<std::string, ChartPoint>>> cases = {
+      {{"A", repeated_label}},
+      {{"A", fine}, {"B", unknown_option}},  // A is drawn, then taken out again
+  };
+  for (const auto& entries : cases) {
+    NamedPoints points;
+    for (const auto& [name, point] : entries) {
+      points[name] = point;
+    }
+    EXPECT_THROW(plot_annots_dbt_rh(ax_, ChartAnnots(std::move(points))), plotting::OptionError);
+    EXPECT_THAT(ax_.artists(), IsEmpty());
+  }
 }
 
 ChartAnnots annots_with_areas(std::vector<ChartArea> areas) {
