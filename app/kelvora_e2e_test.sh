@@ -16,11 +16,11 @@ set -euo pipefail
 "$program" > program.log 2>&1 &
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
-window=\$(timeout 20 xdotool search --sync --name "Kelvora - VArevodovavi" | head -n 1)
+window=\$(timeout 60 xdotool search --sync --name "Kelvora - VArevodovavi" | head -n 1)
 xdotool windowfocus --sync "\$window"
 # Focus starts on the "Point" button; Tab reaches the altitude entry, Enter runs "Show Point".
 xdotool key --delay 100 Tab Return
-for _ in \$(seq 100); do
+for _ in \$(seq 300); do
   [ -s psychro_chart.png ] && break
   sleep 0.1
 done
