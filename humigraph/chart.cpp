@@ -273,8 +273,16 @@ plotting::Axes& Humigraph::plot(plotting::Axes* ax) {
     fig_ = fig.get();
     own_fig_ = std::move(fig);
   }
-  artists_.layout.merge(apply_axis_styling(*config_, *axes_));
-  artists_ = plot_chart(*this, *axes_, std::move(artists_));
+  try {
+    artists_.layout.merge(apply_axis_styling(*config_, *axes_));
+    artists_ = plot_chart(*this, *axes_, std::move(artists_));
+  } catch (...) {
+    // A half-drawn chart is not a drawn one: the next use starts the drawing again.
+    artists_ = ChartRegistry{};
+    axes_ = nullptr;
+    fig_ = nullptr;
+    throw;
+  }
   return *axes_;
 }
 

@@ -119,6 +119,18 @@ TEST(HumigraphTest, PlotDrawsOnItsOwnFigureOrOnGivenAxes) {
   EXPECT_EQ(chart.axes().title().text(), "Changed");
 }
 
+TEST(HumigraphTest, FailedDrawingLeavesTheChartUndrawn) {
+  Humigraph chart = Humigraph::create(Json::parse(R"({"saturation": {"no_such_option": 1}})"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_THROW(chart.axes(), plotting::OptionError);
+    EXPECT_FALSE(chart.rendered());
+    EXPECT_EQ(chart.figure(), nullptr);
+    EXPECT_EQ(chart.artists().render_tree(), "");
+  }
+  EXPECT_THROW(chart.save(std::filesystem::path("never.svg")), plotting::OptionError);
+  EXPECT_FALSE(std::filesystem::exists("never.svg"));
+}
+
 TEST(HumigraphTest, PointsOnAChartNeverDrawnDrawItFirst) {
   Humigraph chart = application_chart();
   const ChartAnnots annots = chart.plot_points_dbt_rh(
