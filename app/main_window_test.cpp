@@ -1,4 +1,5 @@
 #include "app/main_window.hpp"
+#include "app/about_dialog.hpp"
 #include "app/window_test_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -550,6 +551,24 @@ TEST_F(MainWindowTest, TheEleventhPointIsRefused) {
   EXPECT_EQ(filled_point_columns(), 10);
   EXPECT_EQ(cell(1, 10), "29.0");
   EXPECT_EQ(label("output_energy")->text(), energy);
+}
+
+TEST(ScaleLanczos, KeepsFlatColoursAndTransparencyAtTheRequestedSize) {
+  QImage source(512, 300, QImage::Format_ARGB32);
+  source.fill(Qt::transparent);
+  for (int y = 0; y < source.height(); ++y) {
+    for (int x = 0; x < source.width() / 2; ++x) {
+      source.setPixelColor(x, y, QColor(200, 40, 10));
+    }
+  }
+  const QImage scaled = scale_lanczos(source, QSize(100, 100));
+  ASSERT_EQ(scaled.size(), QSize(100, 100));
+  EXPECT_EQ(scaled.pixelColor(10, 50), QColor(200, 40, 10));  // far from the edge: unchanged
+  EXPECT_EQ(scaled.pixelColor(90, 50).alpha(), 0);
+  const QColor at_edge = scaled.pixelColor(50, 50);  // the filter blends across the edge only
+  EXPECT_GT(at_edge.alpha(), 0);
+  EXPECT_LT(at_edge.alpha(), 255);
+  EXPECT_THROW(scale_lanczos(QImage(), QSize(100, 100)), std::invalid_argument);
 }
 
 TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
