@@ -1,7 +1,9 @@
 // A preset mutated field by field (limits, steps, family switches, label lists and positions)
-// through Humigraph::create and make_svg. Only validation errors and the property library's
-// errors may escape, and no drawn coordinate is NaN or infinite. Inputs whose families would
-// hold more than a bounded number of lines are passed over, which bounds the time per input.
+// through Humigraph::create and make_svg. Only refusals of the input escape: validation errors,
+// the property library's errors and a chart box above saturation (all std::invalid_argument),
+// and the standard atmosphere's domain error. No drawn coordinate is NaN or infinite. Inputs
+// whose families would hold more than a bounded number of lines are passed over, which bounds
+// the time per input.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,8 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     humigraph::Humigraph chart = humigraph::Humigraph::create(config);
     check_coordinates(chart.make_svg());
-  } catch (const humigraph::ValidationError&) {
-  } catch (const hygrocalc::InvalidValue&) {
+  } catch (const std::invalid_argument&) {
+    // validation errors, the property library's errors, a chart box above saturation
+  } catch (const std::domain_error&) {
+    // an altitude above the standard atmosphere
   }
   return 0;
 }

@@ -4,7 +4,6 @@
 // sheet of XML text free of "<" and "&" and well-formed definitions stays well-formed XML.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <libxml/parser.h>
-#include <libxml/xmlstring.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,12 +31,30 @@ bool well_formed(const std::string& xml) {
   return document != nullptr;
 }
 
-// UTF-8 without the control characters XML forbids.
+// Characters XML allows, in well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_xml_text(const std::string& text) {
-  for (unsigned char c : text) {
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  static constexpr char32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xe  ? 3
+                       : (lead >> 3) == 0x1e ? 4
+                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t code = length == 1 ? lead : lead & (0x7f >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next >> 6) != 0x2) return false;
+      code = (code << 6) | (next & 0x3f);
+    }
+    const bool allowed = code < 0x20 ? code == '\t' || code == '\n' || code == '\r'
+                                     : !(code >= 0xd800 && code <= 0xdfff) && code != 0xfffe &&
+                                           code != 0xffff && code <= 0x10ffff;
+    if (code < kSmallestOfLength[length] || !allowed) return false;
+    i += length;
   }
-  return xmlCheckUTF8(reinterpret_cast<const xmlChar*>(text.c_str())) == 1;
+  return true;
 }
 
 const std::string& chart_svg() {
