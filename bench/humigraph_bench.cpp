@@ -78,6 +78,21 @@ void BM_ApplicationChartTightPng300Dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplicationChartTightPng300Dpi)->Unit(benchmark::kMillisecond);
 
+// As the window draws it: on a 6 x 4 in figure of its own with a white face and the default
+// axes, then the 300 dpi snapshot.
+void BM_ApplicationViewTightPng300Dpi(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / "humigraph_bench_view.png";
+  for (auto _ : state) {
+    plotting::Figure figure(6, 4);
+    humigraph::Humigraph chart = application_chart();
+    chart.plot(&figure.add_axes());
+    plot_application_point(chart);
+    figure.save(path, {{"dpi", 300}, {"bbox_inches", "tight"}});
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ApplicationViewTightPng300Dpi)->Unit(benchmark::kMillisecond);
+
 void BM_ApplicationChartSvgText(benchmark::State& state) {
   for (auto _ : state) {
     humigraph::Humigraph chart = application_chart();
