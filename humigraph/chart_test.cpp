@@ -181,8 +181,8 @@ TEST(HumigraphTest, VerticalLineAndOverSaturatedZone) {
 
   const auto zone = chart.plot_over_saturated_zone();
   ASSERT_TRUE(zone.has_value());
-  EXPECT_TRUE(chart.artists().zones.contains("zone_over_saturated_" + zone->curve_id()) ||
-              !chart.artists().zones.empty());
+  EXPECT_EQ(zone->type_curve, "over_saturated");
+  EXPECT_EQ(chart.artists().zones.ids().back(), "zone_over_saturated_" + zone->curve_id());
 
   // A hot, dry box lies wholly below the saturation line.
   Humigraph dry = Humigraph::create(Json::parse(
