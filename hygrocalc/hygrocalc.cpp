@@ -19,27 +19,88 @@ struct TemperatureRange {
   double low, high;
   const char* message;
 };
-constexpr TemperatureRange kValidRangeIP{-148, 392,
-                                         "Dry bulb temperature must be in range [-148, 392]°F"};
-constexpr TemperatureRange kValidRangeSI{-100, 200,
-                                         "Dry bulb temperature must be in range [-100, 200]°C"};
-
-const TemperatureRange& valid_range(bool ip) {
-  return ip ? kValidRangeIP : kValidRangeSI;
-}
 
 // Hyland-Wexler coefficients; C1..C7 over ice, C8..C13 over liquid water.
 struct SatPresCoefficients {
   double c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13;
 };
-constexpr SatPresCoefficients kSatPresSI{
-    -5.6745359e+03, 6.3925247e+00,  -9.6778430e-03, 6.2215701e-07, 2.0747825e-09,
-    -9.4840240e-13, 4.1635019e+00,  -5.8002206e+03, 1.3914993e+00, -4.8640239e-02,
-    4.1764768e-05,  -1.4452093e-08, 6.5459673e+00};
-constexpr SatPresCoefficients kSatPresIP{
-    -1.0214165e+04, -4.8932428e+00, -5.3765794e-03, 1.9202377e-07,  3.5575832e-10,
-    -9.0344688e-14, 4.1635019e+00,  -1.0440397e+04, -1.1294650e+01, -2.7022355e-02,
-    1.2890360e-05,  -2.4780681e-09, 6.5459673e+00};
+
+// Coefficients of the wet-bulb relation
+// W = ((a - b·Twb)·Ws - c·(T - Twb)) / (a + d·T - e·Twb).
+struct WetBulbCoefficients {
+  double a, b, c, d, e;
+};
+
+// Everything that differs between the two unit systems, so that each formula is written once.
+// Scale factors of 1 leave the other system's arithmetic exactly as it would be without them.
+struct SystemConstants {
+  TemperatureRange valid_range;
+  SatPresCoefficients sat_pres;
+  double zero_as_absolute;  // the scale's zero on the matching absolute scale
+  double triple_point;
+  double freezing_point;
+  WetBulbCoefficients wet_bulb_over_water;
+  WetBulbCoefficients wet_bulb_over_ice;
+  double r_da;
+  double pressure_scale;  // 144 in²/ft² turns psi into lbf/ft² in IP
+  // Moist-air enthalpy (cp_da·T + W·(h_g0 + cp_v·T))·enthalpy_scale; SI works in kJ.
+  double cp_da, h_g0, cp_v, enthalpy_scale;
+  // Standard atmosphere: p = p0·(1 - k·Z)^5.2559, T = T0 - lapse·Z.
+  double atm_pressure_sea_level, atm_pressure_k;
+  double atm_temperature_sea_level, atm_lapse_rate;
+  // Sea-level reduction: scale height R·T_column / g with T_column = T + column_lapse·Z / 2.
+  double column_lapse_rate, column_gas_constant, gravity;
+};
+
+constexpr SystemConstants kImperial{
+    .valid_range = {-148, 392, "Dry bulb temperature must be in range [-148, 392]°F"},
+    .sat_pres = {-1.0214165e+04, -4.8932428e+00, -5.3765794e-03, 1.9202377e-07, 3.5575832e-10,
+                 -9.0344688e-14, 4.1635019e+00, -1.0440397e+04, -1.1294650e+01, -2.7022355e-02,
+                 1.2890360e-05, -2.4780681e-09, 6.5459673e+00},
+    .zero_as_absolute = ZERO_FAHRENHEIT_AS_RANKINE,
+    .triple_point = TRIPLE_POINT_WATER_IP,
+    .freezing_point = FREEZING_POINT_WATER_IP,
+    .wet_bulb_over_water = {1093, 0.556, 0.24, 0.444, 1},
+    .wet_bulb_over_ice = {1220, 0.04, 0.24, 0.444, 0.48},
+    .r_da = R_DA_IP,
+    .pressure_scale = 144,
+    .cp_da = 0.24,
+    .h_g0 = 1061,
+    .cp_v = 0.444,
+    .enthalpy_scale = 1,
+    .atm_pressure_sea_level = 14.696,
+    .atm_pressure_k = 6.8754e-06,
+    .atm_temperature_sea_level = 59,
+    .atm_lapse_rate = 0.0035662,
+    .column_lapse_rate = 0.0036,
+    .column_gas_constant = 53.351,
+    .gravity = 1,
+};
+
+constexpr SystemConstants kSI{
+    .valid_range = {-100, 200, "Dry bulb temperature must be in range [-100, 200]°C"},
+    .sat_pres = {-5.6745359e+03, 6.3925247e+00, -9.6778430e-03, 6.2215701e-07, 2.0747825e-09,
+                 -9.4840240e-13, 4.1635019e+00, -5.8002206e+03, 1.3914993e+00, -4.8640239e-02,
+                 4.1764768e-05, -1.4452093e-08, 6.5459673e+00},
+    .zero_as_absolute = ZERO_CELSIUS_AS_KELVIN,
+    .triple_point = TRIPLE_POINT_WATER_SI,
+    .freezing_point = FREEZING_POINT_WATER_SI,
+    .wet_bulb_over_water = {2501, 2.326, 1.006, 1.86, 4.186},
+    .wet_bulb_over_ice = {2830, 0.24, 1.006, 1.86, 2.1},
+    .r_da = R_DA_SI,
+    .pressure_scale = 1,
+    .cp_da = 1.006,
+    .h_g0 = 2501,
+    .cp_v = 1.86,
+    .enthalpy_scale = 1000,
+    .atm_pressure_sea_level = 101325,
+    .atm_pressure_k = 2.25577e-05,
+    .atm_temperature_sea_level = 15,
+    .atm_lapse_rate = 0.0065,
+    .column_lapse_rate = 0.0065,
+    .column_gas_constant = 287.055,
+    .gravity = 9.807,
+};
 
 [[noreturn]] void fail(const char* message) {
   throw InvalidValue(message);
@@ -74,37 +135,41 @@ void check_t_dew_point(double TDryBulb, double TDewPoint) {
   if (!(TDewPoint <= TDryBulb)) fail("Dew point temperature is above dry bulb temperature");
 }
 
-double absolute_temperature(bool ip, double T) {
-  return ip ? GetTRankineFromTFahrenheit(T) : GetTKelvinFromTCelsius(T);
+double absolute_temperature(const SystemConstants& k, double T) {
+  return T + k.zero_as_absolute;
 }
 
-bool is_over_ice(bool ip, double TDryBulb) {
-  return TDryBulb <= (ip ? TRIPLE_POINT_WATER_IP : TRIPLE_POINT_WATER_SI);
+double from_absolute_temperature(const SystemConstants& k, double T) {
+  return T - k.zero_as_absolute;
 }
 
-// ln of the saturation pressure without the range check, for a selected system.
-double ln_sat_vap_pres(bool ip, double TDryBulb) {
-  const SatPresCoefficients& c = ip ? kSatPresIP : kSatPresSI;
-  const double T = absolute_temperature(ip, TDryBulb);
+bool is_over_ice(const SystemConstants& k, double TDryBulb) {
+  return TDryBulb <= k.triple_point;
+}
+
+// ln of the saturation pressure without the range check.
+double ln_sat_vap_pres(const SystemConstants& k, double TDryBulb) {
+  const SatPresCoefficients& c = k.sat_pres;
+  const double T = absolute_temperature(k, TDryBulb);
   // The logarithm first: the call clobbers every register that would hold the polynomial.
   const double ln_T = std::log(T);
-  if (is_over_ice(ip, TDryBulb)) {
+  if (is_over_ice(k, TDryBulb)) {
     return c.c1 / T + c.c2 + T * (c.c3 + T * (c.c4 + T * (c.c5 + T * c.c6))) + c.c7 * ln_T;
   }
   return c.c8 / T + c.c9 + T * (c.c10 + T * (c.c11 + T * c.c12)) + c.c13 * ln_T;
 }
 
 // The solvers work on the logarithm directly, saving an exp and a log per step.
-double checked_ln_sat_vap_pres(bool ip, double TDryBulb) {
-  const TemperatureRange& range = valid_range(ip);
+double checked_ln_sat_vap_pres(const SystemConstants& k, double TDryBulb) {
+  const TemperatureRange& range = k.valid_range;
   if (!(TDryBulb >= range.low && TDryBulb <= range.high)) fail(range.message);
-  return ln_sat_vap_pres(ip, TDryBulb);
+  return ln_sat_vap_pres(k, TDryBulb);
 }
 
-double d_ln_sat_vap_pres(bool ip, double TDryBulb) {
-  const SatPresCoefficients& c = ip ? kSatPresIP : kSatPresSI;
-  const double T = absolute_temperature(ip, TDryBulb);
-  if (is_over_ice(ip, TDryBulb)) {
+double d_ln_sat_vap_pres(const SystemConstants& k, double TDryBulb) {
+  const SatPresCoefficients& c = k.sat_pres;
+  const double T = absolute_temperature(k, TDryBulb);
+  if (is_over_ice(k, TDryBulb)) {
     return -c.c1 / (T * T) + c.c3 + T * (2 * c.c4 + T * (3 * c.c5 + T * 4 * c.c6)) + c.c7 / T;
   }
   return -c.c8 / (T * T) + c.c10 + T * (2 * c.c11 + T * 3 * c.c12) + c.c13 / T;
@@ -114,14 +179,14 @@ double d_ln_sat_vap_pres(bool ip, double TDryBulb) {
 struct VapPresBounds {
   double low, high;
 };
-VapPresBounds make_vap_pres_bounds(bool ip) {
-  const TemperatureRange& range = valid_range(ip);
-  return {std::exp(ln_sat_vap_pres(ip, range.low)), std::exp(ln_sat_vap_pres(ip, range.high))};
+VapPresBounds make_vap_pres_bounds(const SystemConstants& k) {
+  const TemperatureRange& range = k.valid_range;
+  return {std::exp(ln_sat_vap_pres(k, range.low)), std::exp(ln_sat_vap_pres(k, range.high))};
 }
-const VapPresBounds& vap_pres_bounds(bool ip) {
-  static const VapPresBounds imperial = make_vap_pres_bounds(true);
-  static const VapPresBounds si = make_vap_pres_bounds(false);
-  return ip ? imperial : si;
+const VapPresBounds& vap_pres_bounds(const SystemConstants& k) {
+  static const VapPresBounds imperial = make_vap_pres_bounds(kImperial);
+  static const VapPresBounds si = make_vap_pres_bounds(kSI);
+  return &k == &kImperial ? imperial : si;
 }
 
 }  // namespace
@@ -144,6 +209,14 @@ bool isIP() {
   return *selected_units == UnitSystem::IP;
 }
 
+namespace {
+
+const SystemConstants& selected_constants() {
+  return isIP() ? kImperial : kSI;
+}
+
+}  // namespace
+
 double GetTolerance() {
   return tolerance;
 }
@@ -162,17 +235,17 @@ double GetTCelsiusFromTKelvin(double TKelvin) {
 }
 
 double GetSatVapPres(double TDryBulb) {
-  return std::exp(checked_ln_sat_vap_pres(isIP(), TDryBulb));
+  return std::exp(checked_ln_sat_vap_pres(selected_constants(), TDryBulb));
 }
 
 double dLnPws_(double TDryBulb) {
-  return d_ln_sat_vap_pres(isIP(), TDryBulb);
+  return d_ln_sat_vap_pres(selected_constants(), TDryBulb);
 }
 
 double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
-  const bool ip = isIP();
-  const TemperatureRange& range = valid_range(ip);
-  const VapPresBounds& bounds = vap_pres_bounds(ip);
+  const SystemConstants& k = selected_constants();
+  const TemperatureRange& range = k.valid_range;
+  const VapPresBounds& bounds = vap_pres_bounds(k);
   if (!(VapPres >= bounds.low && VapPres <= bounds.high)) {
     fail("Partial pressure of water vapor is outside range of validity of equations");
   }
@@ -180,8 +253,8 @@ double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
   double t_dew_point = TDryBulb;
   for (int iteration = 1;; ++iteration) {
     const double previous = t_dew_point;
-    const double ln_sat = checked_ln_sat_vap_pres(ip, previous);
-    t_dew_point = previous - (ln_sat - ln_vap_pres) / d_ln_sat_vap_pres(ip, previous);
+    const double ln_sat = checked_ln_sat_vap_pres(k, previous);
+    t_dew_point = previous - (ln_sat - ln_vap_pres) / d_ln_sat_vap_pres(k, previous);
     t_dew_point = std::min(std::max(t_dew_point, range.low), range.high);
     if (std::abs(t_dew_point - previous) <= tolerance) break;
     if (iteration > MAX_ITER_COUNT) {
@@ -254,20 +327,11 @@ double GetRelHumFromTDewPoint(double TDryBulb, double TDewPoint) {
 double GetHumRatioFromTWetBulb(double TDryBulb, double TWetBulb, double Pressure) {
   check_t_wet_bulb(TDryBulb, TWetBulb);
   const double ws = GetSatHumRatio(TWetBulb, Pressure);
+  const SystemConstants& k = selected_constants();
   const double t = TDryBulb, tw = TWetBulb;
-  double w;
-  if (isIP()) {
-    if (tw >= FREEZING_POINT_WATER_IP) {
-      w = ((1093 - 0.556 * tw) * ws - 0.24 * (t - tw)) / (1093 + 0.444 * t - tw);
-    } else {
-      w = ((1220 - 0.04 * tw) * ws - 0.24 * (t - tw)) / (1220 + 0.444 * t - 0.48 * tw);
-    }
-  } else if (tw >= FREEZING_POINT_WATER_SI) {
-    w = ((2501 - 2.326 * tw) * ws - 1.006 * (t - tw)) / (2501 + 1.86 * t - 4.186 * tw);
-  } else {
-    w = ((2830 - 0.24 * tw) * ws - 1.006 * (t - tw)) / (2830 + 1.86 * t - 2.1 * tw);
-  }
-  return clamp_hum_ratio(w);
+  const WetBulbCoefficients& c =
+      tw >= k.freezing_point ? k.wet_bulb_over_water : k.wet_bulb_over_ice;
+  return clamp_hum_ratio(((c.a - c.b * tw) * ws - c.c * (t - tw)) / (c.a + c.d * t - c.e * tw));
 }
 
 double GetTWetBulbFromHumRatio(double TDryBulb, double HumRatio, double Pressure) {
@@ -316,25 +380,24 @@ double GetTDewPointFromTWetBulb(double TDryBulb, double TWetBulb, double Pressur
 double GetMoistAirEnthalpy(double TDryBulb, double HumRatio) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
+  const SystemConstants& k = selected_constants();
   const double t = TDryBulb;
-  if (isIP()) return 0.24 * t + w * (1061 + 0.444 * t);
-  return (1.006 * t + w * (2501. + 1.86 * t)) * 1000;
+  return (k.cp_da * t + w * (k.h_g0 + k.cp_v * t)) * k.enthalpy_scale;
 }
 
 double GetMoistAirVolume(double TDryBulb, double HumRatio, double Pressure) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  if (isIP()) {
-    return R_DA_IP * GetTRankineFromTFahrenheit(TDryBulb) * (1 + 1.607858 * w) / (144 * Pressure);
-  }
-  return R_DA_SI * GetTKelvinFromTCelsius(TDryBulb) * (1 + 1.607858 * w) / Pressure;
+  const SystemConstants& k = selected_constants();
+  return k.r_da * absolute_temperature(k, TDryBulb) * (1 + 1.607858 * w) /
+         (k.pressure_scale * Pressure);
 }
 
 double GetStandardAtmPressure(double Altitude) {
-  const bool ip = isIP();
-  const double base = 1 - (ip ? 6.8754e-06 : 2.25577e-05) * Altitude;
+  const SystemConstants& k = selected_constants();
+  const double base = 1 - k.atm_pressure_k * Altitude;
   if (!(base >= 0)) throw std::domain_error("Altitude is above the top of the standard atmosphere");
-  return (ip ? 14.696 : 101325) * std::pow(base, 5.2559);
+  return k.atm_pressure_sea_level * std::pow(base, 5.2559);
 }
 
 double GetSpecificHumFromHumRatio(double HumRatio) {
@@ -353,26 +416,27 @@ double GetDryAirEnthalpy(double TDryBulb) {
 }
 
 double GetDryAirDensity(double TDryBulb, double Pressure) {
-  if (isIP()) return 144 * Pressure / R_DA_IP / GetTRankineFromTFahrenheit(TDryBulb);
-  return Pressure / R_DA_SI / GetTKelvinFromTCelsius(TDryBulb);
+  const SystemConstants& k = selected_constants();
+  return k.pressure_scale * Pressure / k.r_da / absolute_temperature(k, TDryBulb);
 }
 
 double GetDryAirVolume(double TDryBulb, double Pressure) {
-  if (isIP()) return R_DA_IP * GetTRankineFromTFahrenheit(TDryBulb) / (144 * Pressure);
-  return R_DA_SI * GetTKelvinFromTCelsius(TDryBulb) / Pressure;
+  const SystemConstants& k = selected_constants();
+  return k.r_da * absolute_temperature(k, TDryBulb) / (k.pressure_scale * Pressure);
 }
 
 double GetTDryBulbFromEnthalpyAndHumRatio(double MoistAirEnthalpy, double HumRatio) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  if (isIP()) return (MoistAirEnthalpy - 1061 * w) / (0.24 + 0.444 * w);
-  return (MoistAirEnthalpy / 1000 - 2501 * w) / (1.006 + 1.86 * w);
+  const SystemConstants& k = selected_constants();
+  return (MoistAirEnthalpy / k.enthalpy_scale - k.h_g0 * w) / (k.cp_da + k.cp_v * w);
 }
 
 double GetHumRatioFromEnthalpyAndTDryBulb(double MoistAirEnthalpy, double TDryBulb) {
+  const SystemConstants& k = selected_constants();
   const double t = TDryBulb;
-  if (isIP()) return clamp_hum_ratio((MoistAirEnthalpy - 0.24 * t) / (1061 + 0.444 * t));
-  return clamp_hum_ratio((MoistAirEnthalpy / 1000 - 1.006 * t) / (2501 + 1.86 * t));
+  return clamp_hum_ratio((MoistAirEnthalpy / k.enthalpy_scale - k.cp_da * t) /
+                         (k.h_g0 + k.cp_v * t));
 }
 
 double GetSatAirEnthalpy(double TDryBulb, double Pressure) {
@@ -400,26 +464,20 @@ double GetTDryBulbFromMoistAirVolumeAndHumRatio(double MoistAirVolume, double Hu
                                                 double Pressure) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  if (isIP()) {
-    return GetTFahrenheitFromTRankine(MoistAirVolume * 144 * Pressure /
-                                      (R_DA_IP * (1 + 1.607858 * w)));
-  }
-  return GetTCelsiusFromTKelvin(MoistAirVolume * Pressure / (R_DA_SI * (1 + 1.607858 * w)));
+  const SystemConstants& k = selected_constants();
+  return from_absolute_temperature(
+      k, MoistAirVolume * k.pressure_scale * Pressure / (k.r_da * (1 + 1.607858 * w)));
 }
 
 double GetStandardAtmTemperature(double Altitude) {
-  return isIP() ? 59 - 0.0035662 * Altitude : 15 - 0.0065 * Altitude;
+  const SystemConstants& k = selected_constants();
+  return k.atm_temperature_sea_level - k.atm_lapse_rate * Altitude;
 }
 
 double GetSeaLevelPressure(double StationPressure, double Altitude, double TDryBulb) {
-  double scale_height;
-  if (isIP()) {
-    const double t_column = TDryBulb + 0.0036 * Altitude / 2;
-    scale_height = 53.351 * GetTRankineFromTFahrenheit(t_column);
-  } else {
-    const double t_column = TDryBulb + 0.0065 * Altitude / 2;
-    scale_height = 287.055 * GetTKelvinFromTCelsius(t_column) / 9.807;
-  }
+  const SystemConstants& k = selected_constants();
+  const double t_column = TDryBulb + k.column_lapse_rate * Altitude / 2;
+  const double scale_height = k.column_gas_constant * absolute_temperature(k, t_column) / k.gravity;
   return StationPressure * std::exp(Altitude / scale_height);
 }
 
@@ -427,16 +485,28 @@ double GetStationPressure(double SeaLevelPressure, double Altitude, double TDryB
   return SeaLevelPressure / GetSeaLevelPressure(1, Altitude, TDryBulb);
 }
 
+namespace {
+
+// A whole state from its humidity ratio and the two properties its input decides.
+std::array<double, 7> state_from_hum_ratio(double TDryBulb, double w, double Pressure,
+                                           double second, double third) {
+  return {w,
+          second,
+          third,
+          GetVapPresFromHumRatio(w, Pressure),
+          GetMoistAirEnthalpy(TDryBulb, w),
+          GetMoistAirVolume(TDryBulb, w, Pressure),
+          GetDegreeOfSaturation(TDryBulb, w, Pressure)};
+}
+
+}  // namespace
+
 std::array<double, 7> CalcPsychrometricsFromTWetBulb(double TDryBulb, double TWetBulb,
                                                      double Pressure) {
   const double w = GetHumRatioFromTWetBulb(TDryBulb, TWetBulb, Pressure);
   const double t_dew_point = GetTDewPointFromHumRatio(TDryBulb, w, Pressure);
   const double rel_hum = GetRelHumFromHumRatio(TDryBulb, w, Pressure);
-  const double vap_pres = GetVapPresFromHumRatio(w, Pressure);
-  const double enthalpy = GetMoistAirEnthalpy(TDryBulb, w);
-  const double volume = GetMoistAirVolume(TDryBulb, w, Pressure);
-  const double saturation = GetDegreeOfSaturation(TDryBulb, w, Pressure);
-  return {w, t_dew_point, rel_hum, vap_pres, enthalpy, volume, saturation};
+  return state_from_hum_ratio(TDryBulb, w, Pressure, t_dew_point, rel_hum);
 }
 
 std::array<double, 7> CalcPsychrometricsFromTDewPoint(double TDryBulb, double TDewPoint,
@@ -444,11 +514,7 @@ std::array<double, 7> CalcPsychrometricsFromTDewPoint(double TDryBulb, double TD
   const double w = GetHumRatioFromTDewPoint(TDewPoint, Pressure);
   const double t_wet_bulb = GetTWetBulbFromHumRatio(TDryBulb, w, Pressure);
   const double rel_hum = GetRelHumFromHumRatio(TDryBulb, w, Pressure);
-  const double vap_pres = GetVapPresFromHumRatio(w, Pressure);
-  const double enthalpy = GetMoistAirEnthalpy(TDryBulb, w);
-  const double volume = GetMoistAirVolume(TDryBulb, w, Pressure);
-  const double saturation = GetDegreeOfSaturation(TDryBulb, w, Pressure);
-  return {w, t_wet_bulb, rel_hum, vap_pres, enthalpy, volume, saturation};
+  return state_from_hum_ratio(TDryBulb, w, Pressure, t_wet_bulb, rel_hum);
 }
 
 std::array<double, 7> CalcPsychrometricsFromRelHum(double TDryBulb, double RelHum,
@@ -456,11 +522,7 @@ std::array<double, 7> CalcPsychrometricsFromRelHum(double TDryBulb, double RelHu
   const double w = GetHumRatioFromRelHum(TDryBulb, RelHum, Pressure);
   const double t_wet_bulb = GetTWetBulbFromHumRatio(TDryBulb, w, Pressure);
   const double t_dew_point = GetTDewPointFromHumRatio(TDryBulb, w, Pressure);
-  const double vap_pres = GetVapPresFromHumRatio(w, Pressure);
-  const double enthalpy = GetMoistAirEnthalpy(TDryBulb, w);
-  const double volume = GetMoistAirVolume(TDryBulb, w, Pressure);
-  const double saturation = GetDegreeOfSaturation(TDryBulb, w, Pressure);
-  return {w, t_wet_bulb, t_dew_point, vap_pres, enthalpy, volume, saturation};
+  return state_from_hum_ratio(TDryBulb, w, Pressure, t_wet_bulb, t_dew_point);
 }
 
 }  // namespace hygrocalc
