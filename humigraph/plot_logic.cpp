@@ -101,20 +101,13 @@ ItemGroup plot_zone(const PsychroCurve& curve, plotting::Axes& ax,
     throw std::invalid_argument("A zone needs at least two samples: " + to_string(curve));
   }
   ItemGroup items;
-  const Json options = curve.style_mapping();
-  std::shared_ptr<plotting::Patch> patch;
-  if (curve.x_data.size() == 2) {
-    patch = ax.add_rectangle({curve.x_data[0], curve.y_data[0]}, curve.x_data[1] - curve.x_data[0],
-                             curve.y_data[1] - curve.y_data[0], options);
-  } else {
-    patch = ax.add_polygon(zone_corners(curve), options);
-  }
+  const std::vector<plotting::Point> corners = zone_corners(curve);
   const std::string gid = make_item_gid(
       "zone", non_empty_or(label_prefix, curve.type_curve.value_or("")), curve.curve_id());
-  file(items, gid, patch);
+  file(items, gid, ax.add_polygon(corners, curve.style_mapping()));
 
   if (curve.label) {
-    const plotting::Bbox box = plotting::Bbox::around(zone_corners(curve));
+    const plotting::Bbox box = plotting::Bbox::around(corners);
     Json text_options = {
         {"ha", "center"}, {"va", "center"}, {"backgroundcolor", kZoneLabelBackground}};
     if (curve.annotation_style) {
