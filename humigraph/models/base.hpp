@@ -133,6 +133,34 @@ bool operator==(const T& left, const T& right) {
     mark_changed();                           \
   }
 
+// A nested record that may be absent: name() gives null then; set_##name() takes nullopt to
+// remove it.
+#define HUMIGRAPH_OPTIONAL_NESTED_FIELD(Type, name)                                  \
+  const Type* name() const {                                                         \
+    return name##_ ? &**name##_ : nullptr;                                           \
+  }                                                                                  \
+  Type* name() {                                                                     \
+    return name##_ ? &**name##_ : nullptr;                                           \
+  }                                                                                  \
+  void set_##name(std::optional<Type> value) {                                       \
+    name##_ = value ? std::optional<Nested<Type>>(std::move(*value)) : std::nullopt; \
+    mark_changed();                                                                  \
+  }
+
+// A list of records, open to changes in place through name(). Items changed that way, without
+// assigning the list, are not seen as a change.
+#define HUMIGRAPH_LIST_FIELD(Type, name)     \
+  const std::vector<Type>& name() const {    \
+    return name##_;                          \
+  }                                          \
+  std::vector<Type>& name() {                \
+    return name##_;                          \
+  }                                          \
+  void set_##name(std::vector<Type> value) { \
+    name##_ = std::move(value);              \
+    mark_changed();                          \
+  }
+
 namespace detail {
 
 // Converters between JSON values and field types. They throw std::invalid_argument with a

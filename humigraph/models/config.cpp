@@ -83,16 +83,6 @@ Json ChartFigure::to_json() const {
   return detail::RecordFields::write(*this);
 }
 
-void ChartFigure::set_x_axis_ticks(std::optional<TickStyle> ticks) {
-  x_axis_ticks_ = ticks ? std::optional<Nested<TickStyle>>(std::move(*ticks)) : std::nullopt;
-  mark_changed();
-}
-
-void ChartFigure::set_y_axis_ticks(std::optional<TickStyle> ticks) {
-  y_axis_ticks_ = ticks ? std::optional<Nested<TickStyle>>(std::move(*ticks)) : std::nullopt;
-  mark_changed();
-}
-
 std::vector<const BaseConfig*> ChartFigure::nested_records() const {
   std::vector<const BaseConfig*> nested{&*x_axis_, &*x_axis_labels_, &*y_axis_, &*y_axis_labels_};
   for (const auto* ticks : {x_axis_ticks(), y_axis_ticks()}) {
@@ -202,11 +192,6 @@ Json ChartZones::to_json() const {
   return detail::RecordFields::write(*this);
 }
 
-void ChartZones::set_zones(std::vector<ChartZone> zones) {
-  zones_ = std::move(zones);
-  mark_changed();
-}
-
 // ChartParams
 
 template <typename Self, typename Visit>
@@ -254,11 +239,6 @@ ChartParams ChartParams::from_json(const Json& values) {
 
 Json ChartParams::to_json() const {
   return detail::RecordFields::write(*this);
-}
-
-void ChartParams::set_zones(std::vector<ChartZone> zones) {
-  zones_ = std::move(zones);
-  mark_changed();
 }
 
 // ChartConfig

@@ -32,12 +32,8 @@ class ChartFigure : public BaseConfig {
   HUMIGRAPH_NESTED_FIELD(CurveStyle, y_axis)
   HUMIGRAPH_NESTED_FIELD(LabelStyle, y_axis_labels)
   // Null tick styles leave the ticks as the plotting facility draws them.
-  const TickStyle* x_axis_ticks() const { return x_axis_ticks_ ? &**x_axis_ticks_ : nullptr; }
-  TickStyle* x_axis_ticks() { return x_axis_ticks_ ? &**x_axis_ticks_ : nullptr; }
-  void set_x_axis_ticks(std::optional<TickStyle> ticks);
-  const TickStyle* y_axis_ticks() const { return y_axis_ticks_ ? &**y_axis_ticks_ : nullptr; }
-  TickStyle* y_axis_ticks() { return y_axis_ticks_ ? &**y_axis_ticks_ : nullptr; }
-  void set_y_axis_ticks(std::optional<TickStyle> ticks);
+  HUMIGRAPH_OPTIONAL_NESTED_FIELD(TickStyle, x_axis_ticks)
+  HUMIGRAPH_OPTIONAL_NESTED_FIELD(TickStyle, y_axis_ticks)
   HUMIGRAPH_TRACKED_FIELD(bool, partial_axis)
   // Plotting area as figure fractions: left, bottom, width, height.
   HUMIGRAPH_TRACKED_FIELD(std::vector<double>, position)
@@ -143,10 +139,7 @@ class ChartZones : public BaseConfig {
   static ChartZones from_json(const Json& values);
   Json to_json() const;
 
-  // Zones changed inside the list, without assigning it, are not seen as a change.
-  const std::vector<ChartZone>& zones() const { return zones_; }
-  std::vector<ChartZone>& zones() { return zones_; }
-  void set_zones(std::vector<ChartZone> zones);
+  HUMIGRAPH_LIST_FIELD(ChartZone, zones)
 
  private:
   friend struct detail::RecordFields;
@@ -206,10 +199,7 @@ class ChartParams : public BaseConfig {
 
   // With no zones listed, the pipeline fills in the built-in ones when this is true.
   HUMIGRAPH_TRACKED_FIELD(bool, with_zones)
-  // Zones changed inside the list, without assigning it, are not seen as a change.
-  const std::vector<ChartZone>& zones() const { return zones_; }
-  std::vector<ChartZone>& zones() { return zones_; }
-  void set_zones(std::vector<ChartZone> zones);
+  HUMIGRAPH_LIST_FIELD(ChartZone, zones)
 
  private:
   friend struct detail::RecordFields;
