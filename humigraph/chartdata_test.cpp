@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "humigraph/log.hpp"
+#include "humigraph/si_test_support.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
@@ -16,13 +17,10 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
-constexpr double SEA_LEVEL = 101325.0;
+using namespace test_support;
 
-class ChartDataTest : public ::testing::Test {
+class ChartDataTest : public SiUnitsTest {
  protected:
-  void SetUp() override { hc::SetUnitSystem(hc::SI); }
-  void TearDown() override { hc::SetUnitSystem(hc::SI); }
-
   std::shared_ptr<CurveStyle> style_ = std::make_shared<CurveStyle>();
 };
 

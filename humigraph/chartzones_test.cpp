@@ -5,6 +5,7 @@
 
 #include "humigraph/chartdata.hpp"
 #include "humigraph/log.hpp"
+#include "humigraph/si_test_support.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
@@ -15,15 +16,7 @@ using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double SEA_LEVEL = 101325.0;
-
-double w_g_kg(double temp, double rh_percent) {
-  return 1000.0 * hc::GetHumRatioFromRelHum(temp, rh_percent / 100.0, SEA_LEVEL);
-}
-
-double rh_percent_at(double temp, double w_g_kg) {
-  return 100.0 * hc::GetRelHumFromHumRatio(temp, w_g_kg / 1000.0, SEA_LEVEL);
-}
+using namespace test_support;
 
 ChartZone zone_of(ZoneKind kind, std::vector<double> xs, std::vector<double> ys,
                   std::optional<std::string> label = "Zone") {
@@ -41,10 +34,7 @@ void expect_closed(const PsychroCurve& outline) {
   EXPECT_EQ(outline.y_data.front(), outline.y_data.back());
 }
 
-class ChartZonesTest : public ::testing::Test {
- protected:
-  void SetUp() override { hc::SetUnitSystem(hc::SI); }
-};
+using ChartZonesTest = SiUnitsTest;
 
 TEST_F(ChartZonesTest, SummerZoneRunsAlongSixtyAndBackAlongFortyFivePercent) {
   const ChartZone& summer = DEFAULT_ZONES.zones().at(0);

@@ -9,6 +9,7 @@
 #include "humigraph/chartdata.hpp"
 #include "humigraph/log.hpp"
 #include "humigraph/models/parsers.hpp"
+#include "humigraph/si_test_support.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
@@ -44,11 +45,7 @@ std::vector<std::string> labels_of(const std::vector<PsychroCurve>& curves) {
   return labels;
 }
 
-class ProcessLogicTest : public ::testing::Test {
- protected:
-  void SetUp() override { hc::SetUnitSystem(hc::SI); }
-  void TearDown() override { hc::SetUnitSystem(hc::SI); }
-};
+using ProcessLogicTest = test_support::SiUnitsTest;
 
 TEST_F(ProcessLogicTest, DefaultLimitsGiveTheDocumentedFamilies) {
   ChartConfig config;

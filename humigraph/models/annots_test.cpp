@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "humigraph/si_test_support.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
@@ -12,16 +13,8 @@ namespace hc = hygrocalc;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr double SEA_LEVEL = 101325.0;
-
-double w_g_kg(double temp, double rh_percent) {
-  return 1000.0 * hc::GetHumRatioFromRelHum(temp, rh_percent / 100.0, SEA_LEVEL);
-}
-
-class AnnotsTest : public ::testing::Test {
- protected:
-  void SetUp() override { hc::SetUnitSystem(hc::SI); }
-};
+using namespace test_support;
+using AnnotsTest = SiUnitsTest;
 
 TEST_F(AnnotsTest, PointFormsGetHumidityRatiosAndStyles) {
   const Json input = Json::parse(R"({
