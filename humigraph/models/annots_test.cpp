@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "humigraph/si_test_support.hpp"
-#include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
 namespace {
 
-namespace hc = hygrocalc;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
