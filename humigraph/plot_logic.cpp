@@ -177,17 +177,22 @@ Anchor straight_line_anchor(const PsychroCurve& curve, const plotting::Axes& ax,
 }
 
 std::string spine_property_list() {
-  std::string text = "[";
-  const auto& names = plotting::Spine::property_names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "'" : ", '") + names[i] + "'";
-  }
-  return text + "]";
+  return "[" +
+         joined(plotting::Spine::property_names(), ", ",
+                [](const std::string& name) { return "'" + name + "'"; }) +
+         "]";
 }
 
 // Tick positions from `start` by `step` up to `stop` (within a tenth of a step), optionally
 // without the two limits.
 std::vector<double> tick_positions(double start, double stop, double step, bool include_limits) {
+  // A step that small is a typing error, and would hang the drawing.
+  constexpr double kMaxTicks = 10000;
+  if ((stop - start) / step > kMaxTicks) {
+    throw std::invalid_argument("Tick label step " + format_g(step) +
+                                " is too small for the range " + format_g(start) + " to " +
+                                format_g(stop));
+  }
   std::vector<double> positions;
   for (int k = 0;; ++k) {
     const double position = start + k * step;

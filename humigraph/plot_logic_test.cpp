@@ -334,6 +334,10 @@ TEST_F(PlotLogicTest, TickPositions) {
   apply_axis_styling(config_with({{"limits", {{"range_temp_c", {-10, 63}}}}}), ax_);
   EXPECT_EQ(ax_.xaxis().tick_labels().front(), "-10");
 
+  EXPECT_THROW(apply_axis_styling(
+                   config_with({{"chart_params", {{"constant_humid_label_step", 1e-9}}}}), ax_),
+               std::invalid_argument);
+
   // A step of 0 leaves the positions to the plotting facility.
   apply_axis_styling(config_with({{"chart_params", {{"constant_temp_label_step", 0}}}}), ax_);
   EXPECT_FALSE(ax_.xaxis().tick_positions().empty());
