@@ -239,6 +239,10 @@ void render(Humigraph& chart, const ToolOptions& options) {
   }
   if (options.css) {
     const std::string svg = chart.make_svg(StyleSheet(*options.css), options.defs, save_options);
+    // As save does for the plain chart, a missing directory of the output is made first.
+    if (options.output->has_parent_path()) {
+      std::filesystem::create_directories(options.output->parent_path());
+    }
     plotting::write_file_atomically(*options.output, svg);
     return;
   }
