@@ -56,7 +56,7 @@ std::string read_file(const fs::path& path) {
 }
 
 TEST_F(ChartToolTest, RendersSvgWithOverlaysAndStyling) {
-  const fs::path out = file("chart.svg");
+  const fs::path out = dir_ / "styled" / "chart.svg";
   const Result result = run({"render",
                              "--config",
                              "ashrae",
