@@ -20,19 +20,28 @@ spdlog::logger& logger();
 
 void set_level(Level level);
 
+// Formats and logs one line; the formatting is skipped for a line the level would drop.
+template <typename... Args>
+void write(Level level, const char* format, const Args&... args) {
+  spdlog::logger& target = logger();
+  if (target.should_log(level)) {
+    target.log(level, fmt::sprintf(format, args...));
+  }
+}
+
 template <typename... Args>
 void info(const char* format, const Args&... args) {
-  logger().info(fmt::sprintf(format, args...));
+  write(Level::info, format, args...);
 }
 
 template <typename... Args>
 void warning(const char* format, const Args&... args) {
-  logger().warn(fmt::sprintf(format, args...));
+  write(Level::warn, format, args...);
 }
 
 template <typename... Args>
 void error(const char* format, const Args&... args) {
-  logger().error(fmt::sprintf(format, args...));
+  write(Level::err, format, args...);
 }
 
 struct LogLine {
