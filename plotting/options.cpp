@@ -233,8 +233,8 @@ const Schema<ScatterProps>& scatter_schema() {
 
 // "square" or "round", optionally followed by ",pad=<fraction of the font size>".
 void box_style(BoxProps& props, const Options& value, const Where& where) {
-  const std::string spec = text(value, where);
-  const std::string_view name = std::string_view(spec).substr(0, spec.find(','));
+  const std::string setting = text(value, where);
+  const std::string_view name = std::string_view(setting).substr(0, setting.find(','));
   if (name == "square") {
     props.style = BoxStyle::Square;
   } else if (name == "round") {
@@ -242,8 +242,8 @@ void box_style(BoxProps& props, const Options& value, const Where& where) {
   } else {
     where.fail(value);
   }
-  if (name.size() == spec.size()) return;
-  const std::string_view rest = std::string_view(spec).substr(name.size() + 1);
+  if (name.size() == setting.size()) return;
+  const std::string_view rest = std::string_view(setting).substr(name.size() + 1);
   constexpr std::string_view kPad = "pad=";
   if (rest.substr(0, kPad.size()) != kPad) where.fail(value);
   const std::string_view digits = rest.substr(kPad.size());
