@@ -108,6 +108,7 @@ std::vector<std::vector<PdfWord>> read_lines(const std::filesystem::path& pdf, i
 
 std::vector<std::string> texts_of(const std::vector<PdfWord>& words) {
   std::vector<std::string> texts;
+  texts.reserve(words.size());
   for (const PdfWord& word : words) texts.push_back(word.text);
   return texts;
 }

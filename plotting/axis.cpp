@@ -78,9 +78,10 @@ std::vector<double> Axis::tick_positions() const {
 }
 
 std::vector<std::string> Axis::tick_labels() const {
-  const std::vector<double> positions = tick_positions();
   if (fixed_positions_ && !fixed_labels_.empty()) return fixed_labels_;
+  const std::vector<double> positions = tick_positions();
   std::vector<std::string> labels;
+  labels.reserve(positions.size());
   for (const double position : positions) labels.push_back(general_number(position));
   return labels;
 }

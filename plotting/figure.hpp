@@ -68,7 +68,7 @@ class Figure {
   // The union of everything drawn, in inches from the bottom-left corner.
   Bbox tight_bbox_inches() const;
   // Draws the whole figure on a renderer for a page (the view draws at its own size).
-  void draw(Renderer& renderer, const Canvas& canvas, bool draw_face = true) const;
+  void draw(Renderer& renderer, const Canvas& page, bool draw_face = true) const;
 
   // Writes PNG or SVG to a file; options "dpi", "bbox_inches" ("tight"), "pad_inches", "format",
   // "transparent". The file appears complete or not at all; throws OutputError or OptionError.

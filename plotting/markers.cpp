@@ -25,7 +25,7 @@ Path triangle(double half, double degrees) {
   return Path::polygon(points);
 }
 
-Path strokes(std::vector<std::pair<Point, Point>> segments) {
+Path strokes(const std::vector<std::pair<Point, Point>>& segments) {
   Path path;
   for (const auto& [from, to] : segments) {
     path.move_to(from);

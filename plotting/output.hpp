@@ -20,7 +20,7 @@ QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool dra
 
 // Encodes an RGB32 image as 8-bit RGB and an ARGB32 image as 8-bit RGBA PNG, with the resolution
 // recorded; compression uses a fast deflate.
-std::string encode_png(const QImage& image, double dpi);
+std::string encode_png(const QImage& source, double dpi);
 
 // The SVG document of a figure.
 std::string render_svg(const Figure& figure, const Crop& crop, bool draw_face);

@@ -213,7 +213,8 @@ void SvgRenderer::draw_markers(const Path& marker, const std::vector<Point>& pos
   for (const Point& p : positions) {
     if (style.clip && !style.clip->padded(marker.bounds().width()).contains(p)) continue;
     indent();
-    body_ += "<path d=\"" + path_data(marker.translated(p)) + "\"" + paint + clip + "/>\n";
+    body_.append("<path d=\"").append(path_data(marker.translated(p))).append("\"");
+    body_.append(paint).append(clip).append("/>\n");
   }
 }
 

@@ -21,7 +21,7 @@ fs::path find_styles_dir() {
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (!error) {
     const fs::path prefix = program.parent_path().parent_path();
-    const fs::path installed = prefix / HUMIGRAPH_INSTALL_STYLES_DIR;
+    fs::path installed = prefix / HUMIGRAPH_INSTALL_STYLES_DIR;
     if (fs::is_directory(installed, error)) {
       return installed;
     }
