@@ -151,24 +151,6 @@ char ascii_lower(char character) {
                                               : character;
 }
 
-std::string random_uuid4() {
-  static std::mt19937_64 engine{std::random_device{}()};
-  std::array<unsigned char, 16> bytes{};
-  for (auto& byte : bytes) {
-    byte = static_cast<unsigned char>(engine() & 0xFF);
-  }
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  std::string text;
-  for (std::size_t position = 0; position < bytes.size(); ++position) {
-    if (position == 4 || position == 6 || position == 8 || position == 10) {
-      text += '-';
-    }
-    text += fmt::format("{:02x}", bytes[position]);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string slugify(std::string_view text) {
@@ -206,8 +188,10 @@ std::string make_item_gid(std::string_view kind, std::optional<std::string_view>
 }
 
 double random_internal_value() {
-  const std::string uuid = random_uuid4();
-  return static_cast<double>(std::stoi(uuid.substr(uuid.size() - 4), nullptr, 16));
+  // The last four hex digits of a version-4 UUID are plain random bits (neither the version
+  // nor the variant lies there), so sixteen random bits are the same draw without the text.
+  static std::mt19937_64 engine{std::random_device{}()};
+  return static_cast<double>(engine() & 0xFFFF);
 }
 
 void reg_artist(const std::string& gid, const std::shared_ptr<DrawnItem>& artist,
