@@ -102,7 +102,6 @@ RgbRaster read_png(const std::filesystem::path& file) {
 struct PdfDocument::Library {
   std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)> owned_doc{nullptr,
                                                                                    &HPDF_Free};
-  HPDF_Doc doc = nullptr;
   HPDF_Page page = nullptr;
   HPDF_STATUS error = HPDF_OK;
   HPDF_STATUS error_detail = 0;
@@ -110,10 +109,11 @@ struct PdfDocument::Library {
 
   Library() {
     owned_doc.reset(HPDF_New(&Library::record_error, this));
-    doc = owned_doc.get();
-    if (doc == nullptr) throw std::runtime_error("Cannot create a PDF document");
-    check(HPDF_SetCompressionMode(doc, HPDF_COMP_ALL), "set the compression");
+    if (doc() == nullptr) throw std::runtime_error("Cannot create a PDF document");
+    check(HPDF_SetCompressionMode(doc(), HPDF_COMP_ALL), "set the compression");
   }
+  HPDF_Doc doc() const { return owned_doc.get(); }
+
   // The writer holds a pointer to this object for its error callback.
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -133,7 +133,7 @@ struct PdfDocument::Library {
     std::snprintf(details.data(), details.size(), " (error 0x%04X, detail %u)",
                   static_cast<unsigned>(code), static_cast<unsigned>(error_detail));
     error = HPDF_OK;
-    HPDF_ResetError(doc);
+    HPDF_ResetError(doc());
     throw std::runtime_error("PDF writer cannot " + std::string(action) + details.data());
   }
 
@@ -149,7 +149,8 @@ struct PdfDocument::Library {
   }
 
   HPDF_Font font(const std::string& name) {
-    return checked_handle(HPDF_GetFont(doc, name.c_str(), "WinAnsiEncoding"), "load font " + name);
+    return checked_handle(HPDF_GetFont(doc(), name.c_str(), "WinAnsiEncoding"),
+                          "load font " + name);
   }
 
   std::string encode(std::string_view utf8) {
@@ -186,7 +187,7 @@ void PdfDocument::add_page() {
 
 void PdfDocument::begin_page() {
   auto& lib = *library_;
-  lib.page = lib.checked_handle(HPDF_AddPage(lib.doc), "add a page");
+  lib.page = lib.checked_handle(HPDF_AddPage(lib.doc()), "add a page");
   lib.check(HPDF_Page_SetSize(lib.page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT), "size the page");
   lib.check(HPDF_Page_SetLineWidth(lib.page, static_cast<HPDF_REAL>(to_points(kLineWidth))),
             "set the line width");
@@ -333,7 +334,7 @@ void PdfDocument::image(const std::filesystem::path& png_file, double x, double 
   const HPDF_Page page = lib.open_page();
   const RgbRaster raster = read_png(png_file);
   const HPDF_Image image =
-      lib.checked_handle(HPDF_LoadRawImageFromMem(lib.doc, raster.pixels.data(), raster.width,
+      lib.checked_handle(HPDF_LoadRawImageFromMem(lib.doc(), raster.pixels.data(), raster.width,
                                                   raster.height, HPDF_CS_DEVICE_RGB, 8),
                          "embed the image " + png_file.string());
   const double height = width * raster.height / raster.width;
@@ -362,11 +363,11 @@ std::string PdfDocument::output() {
   if (!page_open_ && library_->page == nullptr) add_page();
   if (page_open_) end_page();
   auto& lib = *library_;
-  lib.check(HPDF_SaveToStream(lib.doc), "assemble the document");
-  std::string bytes(HPDF_GetStreamSize(lib.doc), '\0');
+  lib.check(HPDF_SaveToStream(lib.doc()), "assemble the document");
+  std::string bytes(HPDF_GetStreamSize(lib.doc()), '\0');
   auto size = static_cast<HPDF_UINT32>(bytes.size());
   const HPDF_STATUS status =
-      HPDF_ReadFromStream(lib.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+      HPDF_ReadFromStream(lib.doc(), reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
   if (status == HPDF_STREAM_EOF) lib.error = HPDF_OK;
   lib.check(status == HPDF_STREAM_EOF ? HPDF_OK : status, "read the document back");
   bytes.resize(size);
