@@ -102,6 +102,11 @@ constexpr SystemConstants kSI{
     .gravity = 9.807,
 };
 
+// The constants of the selected system; fails while none is selected.
+const SystemConstants& selected_constants() {
+  return isIP() ? kImperial : kSI;
+}
+
 [[noreturn]] void fail(const char* message) {
   throw InvalidValue(message);
 }
@@ -208,14 +213,6 @@ bool isIP() {
   if (!selected_units) fail("The system of units has not been defined.");
   return *selected_units == UnitSystem::IP;
 }
-
-namespace {
-
-const SystemConstants& selected_constants() {
-  return isIP() ? kImperial : kSI;
-}
-
-}  // namespace
 
 double GetTolerance() {
   return tolerance;
