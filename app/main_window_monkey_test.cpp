@@ -40,8 +40,9 @@ constexpr const char* kTooManyPoints = "Too many points added";
 const char* const kEntries[] = {"entry_alt", "entry_flow", "entry_T", "entry_selected"};
 // Clipboard texts: plain numbers, and texts the entry rule must refuse as a whole.
 // Typical whole entries, so that the handlers see real states as well as refused ones.
-const char* const kTypicalEntries[] = {"0",   "25",  "20",   "50", "1000",  "5.", ".5", "100",
-                                       "200", "201", "0.01", "30", "44331", "",   "."};
+const char* const kTypicalEntries[] = {"0",   "25",  "20",   "50",    "10", "30",   "15",
+                                       "5.",  ".5",  "100",  "12",    "40", "1000", "35.5",
+                                       "201", "150", "0.01", "44331", "",   "."};
 const char* const kPastes[] = {"12",  "0",  "007", "35", "1.5", "-4",
                                "1e3", "..", " 5",  "",   "٣",   "99999999999999999999",
                                "2\n3"};
@@ -52,6 +53,24 @@ unsigned monkey_seed() {
   }
   return std::random_device{}();
 }
+
+enum class Action {
+  kType,
+  kDelete,
+  kPaste,
+  kChoose,
+  kSwitchMode,
+  kShowPoint,
+  kAddPoint,
+  kEnterTypical,
+  kSaveReport
+};
+// How often each action comes, relative to the others. Mode switches are rare enough for a
+// process to reach its ten points now and then.
+const std::pair<Action, double> kActionWeights[] = {
+    {Action::kType, 3},     {Action::kDelete, 3},       {Action::kPaste, 1},
+    {Action::kChoose, 2},   {Action::kSwitchMode, 0.5}, {Action::kShowPoint, 2},
+    {Action::kAddPoint, 4}, {Action::kEnterTypical, 8}, {Action::kSaveReport, 0.5}};
 
 // What an action may do to the number of point columns.
 enum class TableEffect { kNone, kReset, kShowPoint, kAddPoint };
@@ -101,6 +120,16 @@ class MainWindowMonkeyTest : public testing::Test {
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
   }
 
+  Action next_action() {
+    static const std::vector<double> weights = [] {
+      std::vector<double> values;
+      for (const auto& [action, weight] : kActionWeights) values.push_back(weight);
+      return values;
+    }();
+    std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
+    return kActionWeights[choose(random_)].first;
+  }
+
   QLineEdit* random_entry() { return find<QLineEdit>(kEntries[pick(std::size(kEntries))]); }
 
   void place_cursor(QLineEdit* entry) {
@@ -116,10 +145,8 @@ class MainWindowMonkeyTest : public testing::Test {
 
   // Performs one random action and says what it did and what it may do to the table.
   std::pair<std::string, TableEffect> act() {
-    switch (pick(14)) {
-      case 0:
-      case 1:
-      case 2: {
+    switch (next_action()) {
+      case Action::kType: {
         QLineEdit* entry = random_entry();
         place_cursor(entry);
         const char key = "0123456789.-"[pick(12)];
@@ -127,7 +154,7 @@ class MainWindowMonkeyTest : public testing::Test {
         return {"type '" + std::string(1, key) + "' into " + entry->objectName().toStdString(),
                 TableEffect::kNone};
       }
-      case 3: {
+      case Action::kDelete: {
         QLineEdit* entry = random_entry();
         place_cursor(entry);
         const bool backspace = pick(2) == 0;
@@ -136,7 +163,7 @@ class MainWindowMonkeyTest : public testing::Test {
                     entry->objectName().toStdString(),
                 TableEffect::kNone};
       }
-      case 4: {
+      case Action::kPaste: {
         QLineEdit* entry = random_entry();
         place_cursor(entry);
         const char* text = kPastes[pick(std::size(kPastes))];
@@ -145,7 +172,7 @@ class MainWindowMonkeyTest : public testing::Test {
         return {"paste \"" + std::string(text) + "\" into " + entry->objectName().toStdString(),
                 TableEffect::kNone};
       }
-      case 5: {
+      case Action::kChoose: {
         auto* combo = find<QComboBox>("combo1");
         if (pick(2) == 0) {
           combo->setCurrentIndex(static_cast<int>(pick(static_cast<std::size_t>(combo->count()))));
@@ -154,21 +181,18 @@ class MainWindowMonkeyTest : public testing::Test {
         }
         return {"choose " + combo->currentText().toStdString(), TableEffect::kNone};
       }
-      case 6: {
+      case Action::kSwitchMode: {
         const char* radio = pick(2) == 0 ? "radio_point" : "radio_process";
         QTest::mouseClick(find<QRadioButton>(radio), Qt::LeftButton);
         return {std::string("click ") + radio, TableEffect::kReset};
       }
-      case 7:
-      case 8:
+      case Action::kShowPoint:
         QTest::mouseClick(find<QPushButton>("btn_point"), Qt::LeftButton);
         return {"click Show Point", TableEffect::kShowPoint};
-      case 9:
-      case 10:
+      case Action::kAddPoint:
         QTest::mouseClick(find<QPushButton>("btn_process"), Qt::LeftButton);
         return {"click Add Point", TableEffect::kAddPoint};
-      case 11:
-      case 12: {
+      case Action::kEnterTypical: {
         QLineEdit* entry = random_entry();
         const char* text = kTypicalEntries[pick(std::size(kTypicalEntries))];
         entry->selectAll();
@@ -177,9 +201,10 @@ class MainWindowMonkeyTest : public testing::Test {
         return {"enter \"" + std::string(text) + "\" in " + entry->objectName().toStdString(),
                 TableEffect::kNone};
       }
-      default:
-        return save_report();
+      case Action::kSaveReport:
+        break;
     }
+    return save_report();
   }
 
   // The menu's "Save As PDF" with its destination given, as the dialog would give it.
@@ -252,7 +277,7 @@ class MainWindowMonkeyTest : public testing::Test {
     EXPECT_EQ(find<QPushButton>("btn_process")->isEnabled(), !point_mode);
   }
 
-  void check_table_effect(TableEffect effect, int before, int after, bool pressed) const {
+  void check_table_effect(TableEffect effect, int before, int after, bool pressed) {
     const QString message = find<QLabel>("output_label")->text();
     const bool failure_shown = message.startsWith(kCalculationError);
     switch (effect) {
@@ -267,13 +292,20 @@ class MainWindowMonkeyTest : public testing::Test {
         const bool at_limit = effect == TableEffect::kAddPoint && before == 10;
         if (!pressed) {
           EXPECT_EQ(after, before) << "a disabled button changed the table";
+        } else if (at_limit) {  // checked before any entry is read
+          ++tally_.at_limit;
+          EXPECT_EQ(message, kTooManyPoints);
+          EXPECT_EQ(after, before) << "an eleventh point changed the table";
         } else if (!unguarded_inputs_accepted(effect)) {
+          ++tally_.silent;
           EXPECT_EQ(after, before) << "a refused altitude or flow changed the table";
           EXPECT_TRUE(message.isEmpty())
               << "a silent refusal showed \"" << message.toStdString() << "\"";
-        } else if (failure_shown || (at_limit && message == kTooManyPoints)) {
+        } else if (failure_shown) {
+          ++tally_.failures;
           EXPECT_EQ(after, before) << "a refused point changed the table";
         } else {
+          ++tally_.charts;
           EXPECT_EQ(after, effect == TableEffect::kShowPoint ? 1 : before + 1)
               << "no point was added and no reason shown: \"" << message.toStdString() << "\"";
         }
@@ -286,6 +318,10 @@ class MainWindowMonkeyTest : public testing::Test {
   std::filesystem::path previous_dir_;
   std::unique_ptr<MainWindow> window_;
   std::mt19937 random_;
+  // What the pressed buttons led to.
+  struct {
+    int charts = 0, failures = 0, at_limit = 0, silent = 0;
+  } tally_;
 };
 
 TEST_F(MainWindowMonkeyTest, RandomActionsKeepTheWindowConsistent) {
@@ -316,6 +352,9 @@ TEST_F(MainWindowMonkeyTest, RandomActionsKeepTheWindowConsistent) {
     columns = after;
     if (HasFailure()) break;
   }
+  std::cout << "monkey: " << tally_.charts << " charts, " << tally_.failures << " failures shown, "
+            << tally_.at_limit << " ten-point refusals, " << tally_.silent << " silent refusals\n";
+  EXPECT_GT(tally_.charts, 0) << "no action ever drew a chart";
 }
 
 }  // namespace
