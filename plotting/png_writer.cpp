@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "plotting/output.hpp"
 
@@ -33,21 +32,24 @@ void put_chunk(std::string& out, const char type[5], const std::uint8_t* data, s
 }
 
 // Rows as PNG wants them: a filter byte (0, none: flat chart areas compress best unfiltered)
-// followed by RGB or RGBA bytes.
-std::vector<std::uint8_t> png_rows(const QImage& image, int channels) {
+// followed by RGB or RGBA bytes. The buffer is left uninitialised: every byte is written here,
+// and zeroing megabytes first costs as much as the packing itself.
+template <int Channels>
+std::unique_ptr<std::uint8_t[]> png_rows(const QImage& image, std::size_t& size) {
   const auto width = static_cast<std::size_t>(image.width());
-  const std::size_t stride = width * channels + 1;
-  std::vector<std::uint8_t> rows(stride * image.height());
+  const std::size_t stride = width * Channels + 1;
+  size = stride * static_cast<std::size_t>(image.height());
+  auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(size);
   for (int y = 0; y < image.height(); ++y) {
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    std::uint8_t* out = &rows[stride * y];
+    std::uint8_t* out = &rows[stride * static_cast<std::size_t>(y)];
     *out++ = 0;
-    for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t x = 0; x < width; ++x, out += Channels) {
       const std::uint32_t argb = pixels[x];
-      *out++ = static_cast<std::uint8_t>(argb >> 16);
-      *out++ = static_cast<std::uint8_t>(argb >> 8);
-      *out++ = static_cast<std::uint8_t>(argb);
-      if (channels == 4) *out++ = static_cast<std::uint8_t>(argb >> 24);
+      out[0] = static_cast<std::uint8_t>(argb >> 16);
+      out[1] = static_cast<std::uint8_t>(argb >> 8);
+      out[2] = static_cast<std::uint8_t>(argb);
+      if constexpr (Channels == 4) out[3] = static_cast<std::uint8_t>(argb >> 24);
     }
   }
   return rows;
@@ -64,19 +66,24 @@ struct CompressorDeleter {
 std::string encode_png(const QImage& source, double dpi) {
   const bool opaque = source.format() == QImage::Format_RGB32;
   const QImage image = opaque ? source : source.convertToFormat(QImage::Format_ARGB32);
-  const int channels = opaque ? 3 : 4;
-  const std::vector<std::uint8_t> rows = png_rows(image, channels);
+  std::size_t rows_size = 0;
+  const std::unique_ptr<std::uint8_t[]> rows =
+      opaque ? png_rows<3>(image, rows_size) : png_rows<4>(image, rows_size);
 
   static const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
       libdeflate_alloc_compressor(kCompressionLevel));
   if (!compressor) throw OutputError("Cannot set up PNG compression");
-  std::vector<std::uint8_t> compressed(
-      libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-  const std::size_t compressed_size = libdeflate_zlib_compress(
-      compressor.get(), rows.data(), rows.size(), compressed.data(), compressed.size());
+  // Only the pages the compressed stream reaches get touched, a tenth of the bound.
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows_size);
+  const auto compressed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+  const std::size_t compressed_size =
+      libdeflate_zlib_compress(compressor.get(), rows.get(), rows_size, compressed.get(), bound);
   if (compressed_size == 0) throw OutputError("PNG compression failed");
 
-  std::string out("\x89PNG\r\n\x1a\n", 8);
+  constexpr std::size_t kSignatureAndSmallChunks = 8 + 25 + 21 + 12;
+  std::string out;
+  out.reserve(kSignatureAndSmallChunks + 12 + compressed_size);
+  out.append("\x89PNG\r\n\x1a\n", 8);
   std::array<std::uint8_t, 13> header{};
   const auto width = static_cast<std::uint32_t>(image.width());
   const auto height = static_cast<std::uint32_t>(image.height());
@@ -95,7 +102,7 @@ std::string encode_png(const QImage& source, double dpi) {
   }
   physical[8] = 1;  // metres
   put_chunk(out, "pHYs", physical.data(), physical.size());
-  put_chunk(out, "IDAT", compressed.data(), compressed_size);
+  put_chunk(out, "IDAT", compressed.get(), compressed_size);
   put_chunk(out, "IEND", nullptr, 0);
   return out;
 }
