@@ -23,6 +23,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2")
 # What a project that links the static libraries needs besides them.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
-    "qt6-base-dev, nlohmann-json3-dev, libspdlog-dev, libfmt-dev, libicu-dev, libdeflate-dev, pkg-config")
+    "qt6-base-dev, nlohmann-json3-dev, libspdlog-dev, libfmt-dev, libicu-dev, libisal-dev, pkg-config")
 
 include(CPack)

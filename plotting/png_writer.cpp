@@ -1,18 +1,24 @@
-#include <libdeflate.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "plotting/output.hpp"
 
 namespace plotting {
 namespace {
 
-// Measured on a 300-dpi chart: level 3 without row filters gives a smaller file than zlib's
-// default with filters, in a quarter of the time; higher levels cost more than they save.
-constexpr int kCompressionLevel = 3;
+// Measured on a 300-dpi chart: the stateless fast levels compress its 5 MB of rows in about a
+// quarter of the time of a hash-chain deflate at level 1 to 3 (whose cost is set by the long white
+// runs), for a file about a tenth larger; level 2 is as fast as 1 and a little smaller.
+constexpr std::uint32_t kCompressionLevel = 2;
+constexpr std::uint32_t kLevelBufferSize = ISAL_DEF_LVL2_DEFAULT;
 
 void put_u32(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>(value >> 24));
@@ -27,7 +33,7 @@ void put_chunk(std::string& out, const char type[5], const std::uint8_t* data, s
   out.append(type, 4);
   out.append(reinterpret_cast<const char*>(data), size);
   const std::uint32_t crc =
-      libdeflate_crc32(0, reinterpret_cast<const std::uint8_t*>(out.data()) + type_start, size + 4);
+      crc32_gzip_refl(0, reinterpret_cast<const std::uint8_t*>(out.data()) + type_start, size + 4);
   put_u32(out, crc);
 }
 
@@ -55,11 +61,32 @@ std::unique_ptr<std::uint8_t[]> png_rows(const QImage& image, std::size_t& size)
   return rows;
 }
 
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* compressor) const {
-    libdeflate_free_compressor(compressor);
+// A zlib stream of the rows. Stored blocks bound the output: 5 bytes per 64 KiB block, the
+// stream's header and trailer, and the block header the compressor may begin before falling back.
+std::pair<std::unique_ptr<std::uint8_t[]>, std::size_t> zlib_compress(std::uint8_t* data,
+                                                                      std::size_t size) {
+  const std::size_t bound = size + 5 * (size / 65535 + 1) + ISAL_DEF_MAX_HDR_SIZE + 64;
+  if (bound > std::numeric_limits<std::uint32_t>::max()) {
+    throw OutputError("Image too large for PNG output");
   }
-};
+  // Only the pages the compressed stream reaches get touched, a tenth of the bound.
+  auto compressed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+  std::vector<std::uint8_t> level_buffer(kLevelBufferSize);
+  isal_zstream stream;
+  isal_deflate_stateless_init(&stream);
+  stream.level = kCompressionLevel;
+  stream.level_buf = level_buffer.data();
+  stream.level_buf_size = static_cast<std::uint32_t>(level_buffer.size());
+  stream.gzip_flag = IGZIP_ZLIB;
+  stream.end_of_stream = 1;
+  stream.flush = NO_FLUSH;
+  stream.next_in = data;
+  stream.avail_in = static_cast<std::uint32_t>(size);
+  stream.next_out = compressed.get();
+  stream.avail_out = static_cast<std::uint32_t>(bound);
+  if (isal_deflate_stateless(&stream) != COMP_OK) throw OutputError("PNG compression failed");
+  return {std::move(compressed), stream.total_out};
+}
 
 }  // namespace
 
@@ -70,15 +97,7 @@ std::string encode_png(const QImage& source, double dpi) {
   const std::unique_ptr<std::uint8_t[]> rows =
       opaque ? png_rows<3>(image, rows_size) : png_rows<4>(image, rows_size);
 
-  static const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-      libdeflate_alloc_compressor(kCompressionLevel));
-  if (!compressor) throw OutputError("Cannot set up PNG compression");
-  // Only the pages the compressed stream reaches get touched, a tenth of the bound.
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows_size);
-  const auto compressed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
-  const std::size_t compressed_size =
-      libdeflate_zlib_compress(compressor.get(), rows.get(), rows_size, compressed.get(), bound);
-  if (compressed_size == 0) throw OutputError("PNG compression failed");
+  const auto [compressed, compressed_size] = zlib_compress(rows.get(), rows_size);
 
   constexpr std::size_t kSignatureAndSmallChunks = 8 + 25 + 21 + 12;
   std::string out;
