@@ -217,7 +217,8 @@ QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool dra
   image.fill(opaque ? qt_color(*face) : QColor(Qt::transparent));
   QPainter painter(&image);
   PainterRenderer renderer(painter, scale, {region.x0(), page.height_pt - region.y1()});
-  figure.draw(renderer, page, draw_face);
+  // An opaque face is already the image's fill; painting it again costs a full-image blend.
+  figure.draw(renderer, page, draw_face && !opaque);
   painter.end();
   return image;
 }
