@@ -87,6 +87,14 @@ void BM_EncodePngQtDefault(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodePngQtDefault)->Unit(benchmark::kMillisecond);
 
+// A window's snapshot: the tight box, the 300 dpi render of it and the PNG bytes.
+void BM_TightPng300Dpi(benchmark::State& state) {
+  const auto figure = chart_like_figure();
+  const Options options{{"dpi", 300}, {"bbox_inches", "tight"}};
+  for (auto _ : state) benchmark::DoNotOptimize(figure->to_png(options));
+}
+BENCHMARK(BM_TightPng300Dpi)->Unit(benchmark::kMillisecond);
+
 void BM_WriteSvg(benchmark::State& state) {
   const auto figure = chart_like_figure();
   for (auto _ : state) benchmark::DoNotOptimize(figure->to_svg());
