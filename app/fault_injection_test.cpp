@@ -9,28 +9,20 @@
 #include <sched.h>
 #include <sys/mount.h>
 
-#include <QAction>
-#include <QApplication>
 #include <QLabel>
-#include <QLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QTest>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/main_window.hpp"
 #include "app/pdf_inspection.hpp"
+#include "app/window_test_fixture.hpp"
 #include "humigraph/models/parsers.hpp"
 
 namespace kelvora {
@@ -56,15 +48,6 @@ void write_file(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::vector<std::string> names_in(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Why mounts cannot be made here, or empty when they can.
 std::string& mount_refusal() {
   static std::string refusal;
@@ -86,27 +69,18 @@ void fill_up(const fs::path& directory) {
   }
 }
 
-class FaultInjectionTest : public ::testing::Test {
+// Each test opens the window itself, once the faults it starts with are in place.
+class FaultInjectionTest : public WindowTest {
  protected:
   static void SetUpTestSuite() {
     enter_private_mount_namespace();  // before the toolkit starts any thread
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "fault_injection_test";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      install_fonts();
-    }
+    WindowTest::SetUpTestSuite();
   }
 
-  void SetUp() override {
-    previous_dir_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
+  void SetUp() override { enter_work_dir(); }
 
   void TearDown() override {
-    window_.reset();
-    fs::current_path(previous_dir_);
+    WindowTest::TearDown();
     for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
       ::umount2(mount->c_str(), MNT_DETACH);
     }
@@ -123,38 +97,15 @@ class FaultInjectionTest : public ::testing::Test {
     mounts_.push_back(directory);
   }
 
-  void open_window() {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-  }
-
   void skip_without_mounts() {
     if (!mount_refusal().empty()) GTEST_SKIP() << mount_refusal();
   }
 
-  template <typename Widget>
-  Widget* find(const char* name) const {
-    auto* widget = window_->findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
   void show_point(const QString& dry_bulb) const {
-    find<QLineEdit>("entry_T")->setText(dry_bulb);
-    QTest::mouseClick(find<QPushButton>("btn_point"), Qt::LeftButton);
-  }
-  const QWidget* canvas() const {
-    return find<QWidget>("frame_chart")->layout()->itemAt(0)->widget();
+    set_entry("entry_T", dry_bulb);
+    click("btn_point");
   }
   QString message() const { return find<QLabel>("output_label")->text(); }
-  QString table_cell(int row, int column) const {
-    return find<QTableView>("tree")->model()->index(row, column).data().toString();
-  }
-  bool save_enabled() const {
-    for (QAction* action : window_->findChildren<QAction*>()) {
-      if (action->text() == "Save As PDF") return action->isEnabled();
-    }
-    return false;
-  }
 
   // Asks for a report at `destination` and returns what the window wrote to standard error.
   std::string generate_pdf(const fs::path& destination) {
@@ -163,9 +114,6 @@ class FaultInjectionTest : public ::testing::Test {
     return ::testing::internal::GetCapturedStderr();
   }
 
-  testing::TempDir dir_;
-  fs::path previous_dir_;
-  std::unique_ptr<MainWindow> window_;
   std::vector<fs::path> mounts_;
 };
 
@@ -211,7 +159,7 @@ TEST_F(FaultInjectionTest, ReportToAnUnwritablePlaceWritesNothingAndKeepsTheOldF
     if (!earlier.empty()) {
       EXPECT_TRUE(read_file(destination) == earlier) << "the earlier report was changed";
     }
-    EXPECT_TRUE(save_enabled());
+    EXPECT_TRUE(save_pdf_action()->isEnabled());
   }
   generate_pdf(dir_ / "after.pdf");
   EXPECT_EQ(testing::page_count(dir_ / "after.pdf"), 1) << "the window is no longer usable";
@@ -224,8 +172,8 @@ TEST_F(FaultInjectionTest, SnapshotIntoAReadOnlyFolderShowsTheErrorAfterTheTable
   open_window();
   show_point("25");
   EXPECT_THAT(message().toStdString(), StartsWith(kCalculationError));
-  EXPECT_EQ(table_cell(1, 1), "25.0") << "the table is updated before the snapshot";
-  EXPECT_FALSE(save_enabled()) << "no snapshot, so no report";
+  EXPECT_EQ(cell(1, 1), "25.0") << "the table is updated before the snapshot";
+  EXPECT_FALSE(save_pdf_action()->isEnabled()) << "no snapshot, so no report";
   EXPECT_TRUE(names_in(fs::current_path()).empty());
 }
 
@@ -238,8 +186,8 @@ TEST_F(FaultInjectionTest, SnapshotOnAFullDiskLeavesNoPartialFile) {
   fill_up(fs::current_path());
   show_point("25");
   EXPECT_THAT(message().toStdString(), StartsWith(kCalculationError));
-  EXPECT_EQ(table_cell(1, 1), "25.0") << "the table is updated before the snapshot";
-  EXPECT_FALSE(save_enabled());
+  EXPECT_EQ(cell(1, 1), "25.0") << "the table is updated before the snapshot";
+  EXPECT_FALSE(save_pdf_action()->isEnabled());
   EXPECT_THAT(names_in(fs::current_path()), ElementsAre("filler")) << "a partial snapshot was left";
 
   fs::remove("filler");
@@ -250,8 +198,8 @@ TEST_F(FaultInjectionTest, SnapshotOnAFullDiskLeavesNoPartialFile) {
 
   fill_up(fs::current_path());
   show_point("30");
-  EXPECT_EQ(table_cell(1, 1), "30.0");
-  EXPECT_TRUE(save_enabled());
+  EXPECT_EQ(cell(1, 1), "30.0");
+  EXPECT_TRUE(save_pdf_action()->isEnabled());
   const std::string snapshot = read_file("psychro_chart.png");
   if (message().startsWith(kCalculationError)) {
     EXPECT_TRUE(snapshot == complete_snapshot) << "a failed snapshot changed the last one";
@@ -288,10 +236,10 @@ TEST_F(FaultInjectionTest, BrokenAshraePresetKeepsChartSnapshotTableAndMenu) {
     if (content != nullptr) write_file(preset, content);
     show_point("30");
     EXPECT_THAT(message().toStdString(), StartsWith(kCalculationError));
-    EXPECT_EQ(table_cell(1, 1), "25.0") << "the table changed";
+    EXPECT_EQ(cell(1, 1), "25.0") << "the table changed";
     EXPECT_EQ(canvas(), chart_before) << "the chart view was replaced";
     EXPECT_TRUE(read_file("psychro_chart.png") == snapshot_before) << "the snapshot changed";
-    EXPECT_TRUE(save_enabled());
+    EXPECT_TRUE(save_pdf_action()->isEnabled());
   }
 }
 
@@ -305,7 +253,7 @@ TEST_F(FaultInjectionTest, MissingLogosLeaveTheWindowWorkingAndTheReportUnwritte
   open_window();
   show_point("25");
   EXPECT_TRUE(message().isEmpty()) << message().toStdString();
-  EXPECT_TRUE(save_enabled());
+  EXPECT_TRUE(save_pdf_action()->isEnabled());
 
   EXPECT_THAT(generate_pdf(dir_ / "report.pdf"), HasSubstr("logo.png"));
   EXPECT_FALSE(fs::exists(dir_ / "report.pdf"));

@@ -9,26 +9,23 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/main_window.hpp"
 #include "app/state_point.hpp"
+#include "app/window_test_fixture.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace kelvora {
@@ -75,47 +72,8 @@ const std::pair<Action, double> kActionWeights[] = {
 // What an action may do to the number of point columns.
 enum class TableEffect { kNone, kReset, kShowPoint, kAddPoint };
 
-class MainWindowMonkeyTest : public testing::Test {
+class MainWindowMonkeyTest : public WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "main_window_monkey_test";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      install_fonts();
-    }
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(work_dir_.isValid());
-    previous_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(work_dir_.path().toStdString());
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-  }
-
-  void TearDown() override {
-    window_.reset();
-    std::filesystem::current_path(previous_dir_);
-  }
-
-  template <typename Widget>
-  Widget* find(const char* name) const {
-    auto* widget = window_->findChild<Widget*>(name);
-    if (widget == nullptr) ADD_FAILURE() << "no widget " << name;
-    return widget;
-  }
-
-  QAction* save_pdf_action() const {
-    for (QAction* menu : window_->menuBar()->actions()) {
-      for (QAction* action : menu->menu()->actions()) {
-        if (action->text() == "Save As PDF") return action;
-      }
-    }
-    return nullptr;
-  }
-
   std::size_t pick(std::size_t count) {
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
   }
@@ -183,14 +141,14 @@ class MainWindowMonkeyTest : public testing::Test {
       }
       case Action::kSwitchMode: {
         const char* radio = pick(2) == 0 ? "radio_point" : "radio_process";
-        QTest::mouseClick(find<QRadioButton>(radio), Qt::LeftButton);
+        click(radio);
         return {std::string("click ") + radio, TableEffect::kReset};
       }
       case Action::kShowPoint:
-        QTest::mouseClick(find<QPushButton>("btn_point"), Qt::LeftButton);
+        click("btn_point");
         return {"click Show Point", TableEffect::kShowPoint};
       case Action::kAddPoint:
-        QTest::mouseClick(find<QPushButton>("btn_process"), Qt::LeftButton);
+        click("btn_process");
         return {"click Add Point", TableEffect::kAddPoint};
       case Action::kEnterTypical: {
         QLineEdit* entry = random_entry();
@@ -210,7 +168,7 @@ class MainWindowMonkeyTest : public testing::Test {
   // The menu's "Save As PDF" with its destination given, as the dialog would give it.
   std::pair<std::string, TableEffect> save_report() {
     if (!save_pdf_action()->isEnabled()) return {"Save As PDF (disabled)", TableEffect::kNone};
-    const auto path = std::filesystem::path(work_dir_.path().toStdString()) / "report.pdf";
+    const auto path = dir_ / "report.pdf";
     std::filesystem::remove(path);
     window_->generate_pdf(path);
     // A refused report (a flow entry of a lone ".") writes nothing; a written one is whole.
@@ -314,9 +272,6 @@ class MainWindowMonkeyTest : public testing::Test {
     }
   }
 
-  QTemporaryDir work_dir_;
-  std::filesystem::path previous_dir_;
-  std::unique_ptr<MainWindow> window_;
   std::mt19937 random_;
   // What the pressed buttons led to.
   struct {

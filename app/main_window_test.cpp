@@ -60,9 +60,6 @@ class MainWindowTest : public WindowTest {
     add_point();
   }
 
-  QString cell(int row, int column) const {
-    return tree()->model()->index(row, column).data().toString();
-  }
   std::vector<std::string> column(int column) const {
     std::vector<std::string> texts;
     for (int row = 0; row < tree()->model()->rowCount(); ++row) {
@@ -78,9 +75,6 @@ class MainWindowTest : public WindowTest {
     return count;
   }
 
-  QAction* save_pdf_action() const { return menu_action("Save As PDF"); }
-
-  QWidget* canvas() const { return find<QWidget>("frame_chart")->layout()->itemAt(0)->widget(); }
   bool snapshot_written() const { return std::filesystem::exists("psychro_chart.png"); }
 
   const plotting::Figure& shown_figure() const {

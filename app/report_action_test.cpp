@@ -1,26 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <regex>
 
 #include "app/main_window.hpp"
 #include "app/pdf_inspection.hpp"
+#include "app/window_test_fixture.hpp"
 
 namespace kelvora {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::TempDir;
 
 std::vector<std::string> page_lines(const std::filesystem::path& pdf) {
   std::vector<std::string> lines;
@@ -32,50 +29,8 @@ std::vector<std::string> page_lines(const std::filesystem::path& pdf) {
   return lines;
 }
 
-// Every test runs in its own working directory, where the window writes its chart snapshot.
-class ReportActionTest : public ::testing::Test {
+class ReportActionTest : public WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "report_action_test";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      install_fonts();
-    }
-  }
-
-  void SetUp() override {
-    previous_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-  }
-
-  void TearDown() override {
-    window_.reset();
-    std::filesystem::current_path(previous_dir_);
-  }
-
-  template <typename Widget>
-  Widget* find(const char* name) const {
-    auto* widget = window_->findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  void click(const char* button) const {
-    QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
-  }
-  void set_entry(const char* name, const QString& text) const {
-    find<QLineEdit>(name)->setText(text);
-  }
-  bool save_enabled() const {
-    for (QAction* action : window_->findChildren<QAction*>()) {
-      if (action->text() == "Save As PDF") return action->isEnabled();
-    }
-    return false;
-  }
-
   // Runs `answer` on the save dialog once it is open, then asks for the report through it.
   void generate_through_dialog(const std::function<void(QFileDialog&)>& answer) {
     QTimer::singleShot(0, [&answer] {
@@ -87,15 +42,11 @@ class ReportActionTest : public ::testing::Test {
     });
     window_->generate_pdf();
   }
-
-  TempDir dir_;
-  std::filesystem::path previous_dir_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(ReportActionTest, PointReportHoldsTheShownPoint) {
   click("btn_point");
-  ASSERT_TRUE(save_enabled());
+  ASSERT_TRUE(save_pdf_action()->isEnabled());
   window_->generate_pdf(dir_ / "point.pdf");
   const auto lines = page_lines(dir_ / "point.pdf");
   EXPECT_THAT(lines, ::testing::Contains("P1"));
@@ -154,12 +105,12 @@ TEST_F(ReportActionTest, FailureWritesNoFileReportsOnStandardErrorAndKeepsTheWin
     set_entry("entry_flow", "1");
     click("btn_point");
     c.break_something();
-    const auto files_broken = dir_.file_names();
+    const auto files_broken = names_in(dir_);
     ::testing::internal::CaptureStderr();
     window_->generate_pdf(c.destination);
     EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr(c.message_part));
-    EXPECT_EQ(dir_.file_names(), files_broken);
-    EXPECT_TRUE(save_enabled());
+    EXPECT_EQ(names_in(dir_), files_broken);
+    EXPECT_TRUE(save_pdf_action()->isEnabled());
   }
   set_entry("entry_flow", "1");
   click("btn_point");
@@ -169,14 +120,14 @@ TEST_F(ReportActionTest, FailureWritesNoFileReportsOnStandardErrorAndKeepsTheWin
 
 TEST_F(ReportActionTest, SaveDialogOffersPdfFilesAndCancellingWritesNothing) {
   click("btn_point");
-  const auto files_before = dir_.file_names();
+  const auto files_before = names_in(dir_);
   generate_through_dialog([](QFileDialog& dialog) {
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog.nameFilters(), QStringList{"PDF files (*.pdf)"});
     EXPECT_EQ(dialog.defaultSuffix(), "pdf");
     dialog.reject();
   });
-  EXPECT_EQ(dir_.file_names(), files_before);
+  EXPECT_EQ(names_in(dir_), files_before);
 
   const QString chosen = QString::fromStdString((dir_ / "chosen").string());
   generate_through_dialog([&chosen](QFileDialog& dialog) {

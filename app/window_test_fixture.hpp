@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main_window.hpp"
 
@@ -29,16 +36,25 @@ class WindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(work_dir_.isValid());
-    previous_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(work_dir_.path().toStdString());
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
+    enter_work_dir();
+    open_window();
   }
 
   void TearDown() override {
     window_.reset();
     std::filesystem::current_path(previous_dir_);
+  }
+
+  // For tests that change the machine around the window before it opens: SetUp without the window.
+  void enter_work_dir() {
+    ASSERT_TRUE(work_dir_.isValid());
+    previous_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+
+  void open_window() {
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
   }
 
   // A widget of the window by its object name; a missing one fails the test.
@@ -53,6 +69,10 @@ class WindowTest : public ::testing::Test {
     QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
   }
 
+  void set_entry(const char* name, const QString& text) const {
+    find<QLineEdit>(name)->setText(text);
+  }
+
   // A menu entry by its text; a missing one fails the test.
   QAction* menu_action(const QString& text) const {
     for (QAction* action : window_->findChildren<QAction*>()) {
@@ -64,7 +84,27 @@ class WindowTest : public ::testing::Test {
     return nullptr;
   }
 
+  QAction* save_pdf_action() const { return menu_action("Save As PDF"); }
+
+  QString cell(int row, int column) const {
+    return find<QTableView>("tree")->model()->index(row, column).data().toString();
+  }
+
+  // The widget that shows the chart, replaced whenever a new chart is drawn.
+  QWidget* canvas() const { return find<QWidget>("frame_chart")->layout()->itemAt(0)->widget(); }
+
+  // The names of the files in `directory`, sorted.
+  static std::vector<std::string> names_in(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   QTemporaryDir work_dir_;
+  const std::filesystem::path dir_ = work_dir_.path().toStdString();
   std::filesystem::path previous_dir_;
   std::unique_ptr<MainWindow> window_;
 };
