@@ -12,17 +12,14 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/assets.hpp"
+#include "app/product_info.hpp"
 
 namespace kelvora {
 namespace {
-
-// The maker's texts, kept together so that the dialog is the one place they are set.
-constexpr const char* kTagline = "Engineering tools for air, heat and flow";
-constexpr const char* kContactEmail = "contact@merivane.example";
-constexpr const char* kRightsNotice = "© 2026 Merivane. All rights reserved.";
 
 constexpr int kLogoSide = 100;
 constexpr double kLobes = 3.0;
@@ -74,6 +71,10 @@ QImage load_logo() {
     throw std::runtime_error("cannot read the image " + path.string());
   }
   return scale_lanczos(logo, QSize(kLogoSide, kLogoSide));
+}
+
+QString to_qstring(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QLabel* text_label(const QString& text, const QFont& font, const char* colour = nullptr) {
@@ -162,12 +163,12 @@ void open_about_dialog(QWidget* parent) {
   layout->addWidget(text_label("Version 1.0.0", QFont("Helvetica", 12)));
   layout->addSpacing(10);
   layout->addWidget(text_label("Developed by Merivane", QFont("Helvetica", 10, QFont::Bold)));
-  layout->addWidget(text_label(kTagline, QFont("Helvetica", 9), "grey"));
+  layout->addWidget(text_label(to_qstring(kMakerTagline), QFont("Helvetica", 9), "grey"));
 
   auto* description = new QLabel(
       QStringLiteral("\nKelvora are tools for thermal-fluid engineering calculations,\n"
                      "including psychrometric charting and pipe design.\n\nContact us : ") +
-      kContactEmail);
+      to_qstring(kMakerContactEmail));
   description->setObjectName("about_description");
   description->setAlignment(Qt::AlignCenter);
   description->setWordWrap(true);
@@ -175,7 +176,7 @@ void open_about_dialog(QWidget* parent) {
   layout->addSpacing(10);
   layout->addWidget(description, 0, Qt::AlignHCenter);
   layout->addSpacing(10);
-  layout->addWidget(text_label(kRightsNotice, QFont("Helvetica", 8), "grey"));
+  layout->addWidget(text_label(to_qstring(kMakerRightsNotice), QFont("Helvetica", 8), "grey"));
 
   auto* ok = new QPushButton("OK");
   ok->setFixedWidth(QFontMetrics(ok->font()).horizontalAdvance(QLatin1Char('0')) * 10 + 12);

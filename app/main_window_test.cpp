@@ -575,7 +575,12 @@ TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
   auto* logo = dialog->findChild<QLabel*>("about_logo");
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->pixmap().size(), QSize(100, 100));
-  EXPECT_TRUE(dialog->findChild<QLabel*>("about_description")->text().contains("Contact us : "));
+  const QString description = dialog->findChild<QLabel*>("about_description")->text();
+  EXPECT_TRUE(description.contains("Contact us : contact@merivane.example"));
+  QStringList texts;
+  for (const QLabel* text : dialog->findChildren<QLabel*>()) texts.push_back(text->text());
+  EXPECT_TRUE(texts.contains("Engineering tools for air, heat and flow"));
+  EXPECT_TRUE(texts.contains("© 2026 Merivane. All rights reserved."));
   QPushButton* ok = dialog->findChild<QPushButton*>();
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->text(), "OK");
