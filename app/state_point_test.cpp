@@ -1,5 +1,6 @@
 #include "app/state_point.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,9 @@
 
 namespace kelvora {
 namespace {
+
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 class StatePointTest : public ::testing::Test {
  protected:
@@ -121,24 +125,16 @@ TEST_F(StatePointTest, FailuresCarryTheirOwnText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dry_bulb << " C, " << c.kind << " " << c.value);
-    try {
-      evaluate_state_point(c.kind, c.dry_bulb, c.value, 101325);
-      ADD_FAILURE() << "no error";
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_THAT([&] { evaluate_state_point(c.kind, c.dry_bulb, c.value, 101325); },
+                ThrowsMessage<std::invalid_argument>(StrEq(c.message)));
   }
 }
 
 TEST_F(StatePointTest, VeryDryAirHighUpIsOutsideTheEquations) {
   const double pressure = pressure_from_altitude_text("20000");
-  try {
-    evaluate_state_point(kKindHumRatio, "25", "0", pressure);
-    ADD_FAILURE() << "no error";
-  } catch (const hygrocalc::InvalidValue& error) {
-    EXPECT_STREQ(error.what(),
-                 "Partial pressure of water vapor is outside range of validity of equations");
-  }
+  EXPECT_THAT([&] { evaluate_state_point(kKindHumRatio, "25", "0", pressure); },
+              ThrowsMessage<hygrocalc::InvalidValue>(StrEq(
+                  "Partial pressure of water vapor is outside range of validity of equations")));
 }
 
 TEST_F(StatePointTest, AltitudeTextBecomesThePressure) {
@@ -179,12 +175,9 @@ TEST(ParseNumberTest, ReadsUnsignedDecimalsOnly) {
     if (c.value) {
       EXPECT_EQ(parse_number(c.text), *c.value);
     } else {
-      try {
-        parse_number(c.text);
-        ADD_FAILURE() << "no error";
-      } catch (const std::invalid_argument& error) {
-        EXPECT_EQ(error.what(), "\"" + std::string(c.text) + "\" is not a number");
-      }
+      EXPECT_THAT([&] { parse_number(c.text); },
+                  ThrowsMessage<std::invalid_argument>(
+                      StrEq("\"" + std::string(c.text) + "\" is not a number")));
     }
   }
 }
