@@ -105,7 +105,6 @@ class FaultInjectionTest : public WindowTest {
     set_entry("entry_T", dry_bulb);
     click("btn_point");
   }
-  QString message() const { return find<QLabel>("output_label")->text(); }
 
   // Asks for a report at `destination` and returns what the window wrote to standard error.
   std::string generate_pdf(const fs::path& destination) {

@@ -101,6 +101,9 @@ class MainWindowTest : public WindowTest {
   }
 };
 
+// Names the cases of a parameterised test after their `name` field.
+const auto case_name = [](const auto& info) { return std::string(info.param.name); };
+
 const std::vector<std::string> kDefaultPointColumn = {"101.325", "25.0",  "20.0",  "63.5", "17.59",
                                                       "12.598",  "57.24", "0.862", "1.16"};
 const std::vector<std::string> kStartupLabelColumn = {
@@ -120,7 +123,7 @@ TEST_F(MainWindowTest, StartsInPointModeWithTheStartupLabelsAndNothingElse) {
   EXPECT_EQ(column(0), kStartupLabelColumn);
   EXPECT_EQ(filled_point_columns(), 0);
   EXPECT_TRUE(label("output_energy")->text().isEmpty());
-  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_TRUE(message().isEmpty());
   EXPECT_EQ(label("output_label")->palette().color(QPalette::Window), QColor("#f0f5f5"));
   const std::vector<std::pair<const char*, const char*>> initial = {
       {"entry_alt", "0"}, {"entry_flow", "1"}, {"entry_T", "25"}, {"entry_selected", "20"}};
@@ -227,9 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryTyping,
                                          TypingCase{"LeadingPointAccepted", "", ".5", ".5"},
                                          TypingCase{"ExponentAndBlankRefused", "2", "e3 ", "23"},
                                          TypingCase{"LettersRefused", "", "abc", ""}),
-                         [](const testing::TestParamInfo<TypingCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         case_name);
 
 TEST_F(MainWindowTest, PasteAndMultiCharacterDeletionPassOnlyWhenAllDigits) {
   QLineEdit* line = entry("entry_T");
@@ -318,7 +319,7 @@ TEST_F(MainWindowTest, ShowPointFillsOneColumnWritesTheSnapshotAndEnablesTheRepo
   EXPECT_EQ(column(1), kDefaultPointColumn);
   EXPECT_EQ(filled_point_columns(), 1);
   EXPECT_EQ(cell(7, 0), "Spec. Volume(m3/Kg)");
-  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_TRUE(message().isEmpty());
   EXPECT_TRUE(snapshot_written());
   EXPECT_TRUE(save_pdf_action()->isEnabled());
 }
@@ -361,14 +362,13 @@ TEST_P(ShowPointFailure, ShowsTheErrorAndKeepsTableAndChart) {
   choose_kind(c.kind);
   type_into(c.entry, c.text);
   show_point();
-  QLabel* message = label("output_label");
-  ASSERT_TRUE(message->text().startsWith(kCalculationError)) << message->text().toStdString();
+  ASSERT_TRUE(message().startsWith(kCalculationError)) << message().toStdString();
   if (*c.message != '\0') {
-    EXPECT_EQ(message->text(), kCalculationError + QString::fromUtf8(c.message));
+    EXPECT_EQ(message(), kCalculationError + QString::fromUtf8(c.message));
   } else {
-    EXPECT_GT(message->text().size(), QString(kCalculationError).size());
+    EXPECT_GT(message().size(), QString(kCalculationError).size());
   }
-  EXPECT_EQ(message->palette().color(QPalette::Window), QColor("#cee9e6"));
+  EXPECT_EQ(label("output_label")->palette().color(QPalette::Window), QColor("#cee9e6"));
   EXPECT_EQ(column(0), kStartupLabelColumn);
   EXPECT_EQ(filled_point_columns(), 0);
   EXPECT_EQ(canvas(), view);
@@ -387,17 +387,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "Partial pressure of water vapor is outside range of validity of equations"},
         FailureCase{"EnthalpyTooLow", "entry_selected", "20", 2,
                     "Humidity ratio cannot be negative"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    case_name);
 
 TEST_F(MainWindowTest, UnreadableAltitudeOnlyClearsTheMessage) {
   type_into("entry_T", "");
   show_point();
-  ASSERT_FALSE(label("output_label")->text().isEmpty());
+  ASSERT_FALSE(message().isEmpty());
   for (const char* altitude : {"", ".", "50000"}) {
     type_into("entry_T", "25");
     type_into("entry_alt", altitude);
     show_point();
-    EXPECT_TRUE(label("output_label")->text().isEmpty()) << altitude;
+    EXPECT_TRUE(message().isEmpty()) << altitude;
     EXPECT_EQ(label("output_label")->palette().color(QPalette::Window), QColor("#f0f5f5"));
     EXPECT_EQ(filled_point_columns(), 0) << altitude;
   }
@@ -408,7 +408,7 @@ TEST_F(MainWindowTest, UnwritableSnapshotFailsAfterTheTableUpdate) {
   std::filesystem::create_directory("psychro_chart.png");  // a directory cannot be overwritten
   show_point();
   EXPECT_EQ(column(1), kDefaultPointColumn);
-  EXPECT_TRUE(label("output_label")->text().startsWith(kCalculationError));
+  EXPECT_TRUE(message().startsWith(kCalculationError));
   EXPECT_FALSE(save_pdf_action()->isEnabled());
 }
 
@@ -433,12 +433,12 @@ TEST_F(MainWindowTest, ModeSwitchesEmptyTheTableAndOnlyPointModeClearsTheMessage
 
   type_into("entry_flow", "");
   add_state("22", 0, "15");
-  ASSERT_EQ(label("output_label")->text(), "Kindly add flow rate");
+  ASSERT_EQ(message(), "Kindly add flow rate");
   switch_to_point();
   EXPECT_TRUE(find<QPushButton>("btn_point")->isEnabled());
   EXPECT_FALSE(find<QPushButton>("btn_process")->isEnabled());
   EXPECT_TRUE(label("output_energy")->text().isEmpty());
-  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_TRUE(message().isEmpty());
   EXPECT_EQ(filled_point_columns(), 0);
   EXPECT_TRUE(save_pdf_action()->isEnabled());
 }
@@ -496,15 +496,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BalanceCase{"EqualHumidityRatio", "20", 3, "10", "30", 3, "10", "", "", "0"},
                     BalanceCase{"CoolingWithSlightHumidification", "40", 3, "10", "20", 3, "10.05",
                                 "", "-", "-"}),
-    [](const testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.name); });
+    case_name);
 
 TEST_F(MainWindowTest, EmptyFlowAddsThePointWithZeroPowers) {
   switch_to_process();
   type_into("entry_flow", "");
   add_state("25", 0, "20");
-  EXPECT_EQ(label("output_label")->text(), "Kindly add flow rate");
+  EXPECT_EQ(message(), "Kindly add flow rate");
   add_state("30", 0, "22");
-  EXPECT_EQ(label("output_label")->text(), "Kindly add flow rate");
+  EXPECT_EQ(message(), "Kindly add flow rate");
   EXPECT_EQ(label("output_energy")->text(),
             "Energy (total) 0.0 KW\n (sensible) 0.0 KW\n (latent) 0.0 KW");
   EXPECT_EQ(filled_point_columns(), 2);
@@ -514,12 +514,11 @@ TEST_F(MainWindowTest, AFailedProcessPointAddsNothing) {
   switch_to_process();
   add_state("25", 0, "20");
   add_state("25", 1, "101");
-  EXPECT_EQ(label("output_label")->text(),
-            QString(kCalculationError) + "Relative humidity is outside range [0, 1]");
+  EXPECT_EQ(message(), QString(kCalculationError) + "Relative humidity is outside range [0, 1]");
   EXPECT_EQ(filled_point_columns(), 1);
   type_into("entry_flow", ".");
   add_state("26", 0, "20");  // the flow fails before the protected steps
-  EXPECT_TRUE(label("output_label")->text().isEmpty());
+  EXPECT_TRUE(message().isEmpty());
   EXPECT_EQ(filled_point_columns(), 1);
 }
 
@@ -540,7 +539,7 @@ TEST_F(MainWindowTest, TheEleventhPointIsRefused) {
   ASSERT_EQ(filled_point_columns(), 10);
   const QString energy = label("output_energy")->text();
   add_state("40", 1, "50");
-  EXPECT_EQ(label("output_label")->text(), "Too many points added");
+  EXPECT_EQ(message(), "Too many points added");
   EXPECT_EQ(QFontInfo(label("output_label")->font()).family(), "Liberation Sans");
   EXPECT_EQ(filled_point_columns(), 10);
   EXPECT_EQ(cell(1, 10), "29.0");

@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTableView>
@@ -83,6 +84,9 @@ class WindowTest : public ::testing::Test {
     ADD_FAILURE() << "no menu entry " << text.toStdString();
     return nullptr;
   }
+
+  // The text of the window's message line.
+  QString message() const { return find<QLabel>("output_label")->text(); }
 
   QAction* save_pdf_action() const { return menu_action("Save As PDF"); }
 
