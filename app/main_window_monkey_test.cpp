@@ -16,7 +16,6 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -173,8 +172,7 @@ class MainWindowMonkeyTest : public WindowTest {
     window_->generate_pdf(path);
     // A refused report (a flow entry of a lone ".") writes nothing; a written one is whole.
     if (std::filesystem::exists(path)) {
-      std::ifstream pdf(path, std::ios::binary);
-      const std::string content((std::istreambuf_iterator<char>(pdf)), {});
+      const std::string content = read_file(path);
       EXPECT_TRUE(content.starts_with("%PDF-")) << "the report is not a PDF";
       EXPECT_NE(content.rfind("%%EOF"), std::string::npos) << "the report is cut short";
     }
