@@ -303,8 +303,13 @@ TEST_F(ProcessLogicTest, IpPresetBuildsInGrainsAndFahrenheit) {
   EXPECT_NEAR(sat.y_data.back(), 7000 * hc::GetSatHumRatio(sat.x_data.back(), chart.pressure),
               1e-6);
   ASSERT_TRUE(chart.constant_wbt_data);
-  EXPECT_THAT(chart.constant_wbt_data->curves.front().label.value_or("°F"),
-              ::testing::EndsWith("°F"));
+  const std::vector<std::string> wet_bulb_labels = labels_of(chart.constant_wbt_data->curves);
+  const auto labelled = std::count_if(wet_bulb_labels.begin(), wet_bulb_labels.end(),
+                                      [](const std::string& label) { return !label.empty(); });
+  EXPECT_GT(labelled, 0) << "no wet-bulb line is labelled";
+  for (const std::string& label : wet_bulb_labels) {
+    if (!label.empty()) EXPECT_THAT(label, ::testing::EndsWith("°F"));
+  }
 }
 
 }  // namespace
