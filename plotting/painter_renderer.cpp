@@ -1,6 +1,7 @@
 #include "plotting/painter_renderer.hpp"
 
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -125,13 +126,12 @@ void PainterRenderer::stroke_in_pieces(const std::vector<QPointF>& line, QPen pe
 }
 
 PainterRenderer::PainterRenderer(QPainter& painter, double pixels_per_point, Point page_origin)
-    : painter_(painter) {
+    : painter_(painter), pixels_per_point_(pixels_per_point) {
   ensure_text_support();
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
   painter_.scale(pixels_per_point, pixels_per_point);
   painter_.translate(-page_origin.x, -page_origin.y);
-  font_scale_ = 72.0 / painter_.device()->logicalDpiY();
   rasterised_ = painter_.paintEngine()->type() != QPaintEngine::Pdf;
 }
 
@@ -195,10 +195,27 @@ void PainterRenderer::draw_text(const TextLayout& layout, Point origin, double d
   painter_.setClipping(false);
   painter_.translate(origin.x, origin.y);
   painter_.rotate(-degrees);
+  // Glyphs are placed one by one at the layout's positions, in device pixels: a font drawn at
+  // its point size under a scaled painter advances by its own rounded widths instead.
+  painter_.scale(1.0 / pixels_per_point_, 1.0 / pixels_per_point_);
   painter_.setPen(qt_color(color));
   for (const GlyphRun& run : layout.runs) {
-    painter_.setFont(qt_font(run.face, run.size * font_scale_));
-    painter_.drawText(QPointF(run.offset.x, -run.offset.y), QString::fromStdString(run.text));
+    const ShapedText& shaped = shaped_text(run.text, run.face);
+    if (shaped.glyphs.isEmpty()) continue;
+    const double pixels_per_size = run.size * pixels_per_point_;
+    QRawFont font = shaped.font;
+    font.setPixelSize(pixels_per_size);
+    QList<QPointF> positions;
+    positions.reserve(shaped.positions.size());
+    for (const QPointF& at : shaped.positions) {
+      positions.append(QPointF(run.offset.x * pixels_per_point_ + at.x() * pixels_per_size,
+                               -run.offset.y * pixels_per_point_ + at.y() * pixels_per_size));
+    }
+    QGlyphRun glyphs;
+    glyphs.setRawFont(font);
+    glyphs.setGlyphIndexes(shaped.glyphs);
+    glyphs.setPositions(positions);
+    painter_.drawGlyphRun(QPointF(0, 0), glyphs);
   }
   painter_.restore();
 }
