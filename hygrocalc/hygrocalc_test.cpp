@@ -398,5 +398,149 @@ TEST_F(SiUnits, StateBundlesInTheirOrder) {
   EXPECT_GT(from_dew_point[6], 1);
 }
 
+// A call written once as a generic lambda: with no argument it is the global form, with a unit
+// system the explicit form, so the two are compared on exactly the same inputs.
+struct TwoForms {
+  const char* name;
+  std::function<double()> global;
+  std::function<double(UnitSystem)> explicit_form;
+};
+
+template <typename Call>
+TwoForms both_forms(const char* name, Call call) {
+  return {name, [call] { return call(); }, [call](UnitSystem units) { return call(units); }};
+}
+
+// Inputs valid in both systems; the SI sea-level pressure is a nonsense IP pressure but a
+// valid number for every relation.
+std::vector<TwoForms> every_unit_dependent_relation(double P) {
+  return {
+      both_forms("GetSatVapPres", [](auto... u) { return GetSatVapPres(u..., 20); }),
+      both_forms("dLnPws_", [](auto... u) { return dLnPws_(u..., 20); }),
+      both_forms("GetTDewPointFromVapPres",
+                 [](auto... u) { return GetTDewPointFromVapPres(u..., 25, 0.2); }),
+      both_forms("GetVapPresFromTDewPoint",
+                 [](auto... u) { return GetVapPresFromTDewPoint(u..., 10); }),
+      both_forms("GetVapPresFromRelHum",
+                 [](auto... u) { return GetVapPresFromRelHum(u..., 25, 0.5); }),
+      both_forms("GetRelHumFromVapPres",
+                 [](auto... u) { return GetRelHumFromVapPres(u..., 25, 0.2); }),
+      both_forms("GetSatHumRatio", [P](auto... u) { return GetSatHumRatio(u..., 25, P); }),
+      both_forms("GetHumRatioFromRelHum",
+                 [P](auto... u) { return GetHumRatioFromRelHum(u..., 25, 0.5, P); }),
+      both_forms("GetRelHumFromHumRatio",
+                 [P](auto... u) { return GetRelHumFromHumRatio(u..., 25, 0.01, P); }),
+      both_forms("GetHumRatioFromTDewPoint",
+                 [P](auto... u) { return GetHumRatioFromTDewPoint(u..., 10, P); }),
+      both_forms("GetTDewPointFromHumRatio",
+                 [P](auto... u) { return GetTDewPointFromHumRatio(u..., 25, 0.01, P); }),
+      both_forms("GetTDewPointFromRelHum",
+                 [](auto... u) { return GetTDewPointFromRelHum(u..., 25, 0.5); }),
+      both_forms("GetRelHumFromTDewPoint",
+                 [](auto... u) { return GetRelHumFromTDewPoint(u..., 25, 10); }),
+      both_forms("GetHumRatioFromTWetBulb",
+                 [P](auto... u) { return GetHumRatioFromTWetBulb(u..., 25, 20, P); }),
+      both_forms("GetTWetBulbFromHumRatio",
+                 [P](auto... u) { return GetTWetBulbFromHumRatio(u..., 25, 0.01, P); }),
+      both_forms("GetTWetBulbFromRelHum",
+                 [P](auto... u) { return GetTWetBulbFromRelHum(u..., 25, 0.5, P); }),
+      both_forms("GetTWetBulbFromTDewPoint",
+                 [P](auto... u) { return GetTWetBulbFromTDewPoint(u..., 25, 10, P); }),
+      both_forms("GetRelHumFromTWetBulb",
+                 [P](auto... u) { return GetRelHumFromTWetBulb(u..., 25, 20, P); }),
+      both_forms("GetTDewPointFromTWetBulb",
+                 [P](auto... u) { return GetTDewPointFromTWetBulb(u..., 25, 20, P); }),
+      both_forms("GetMoistAirEnthalpy",
+                 [](auto... u) { return GetMoistAirEnthalpy(u..., 25, 0.01); }),
+      both_forms("GetMoistAirVolume",
+                 [P](auto... u) { return GetMoistAirVolume(u..., 25, 0.01, P); }),
+      both_forms("GetStandardAtmPressure",
+                 [](auto... u) { return GetStandardAtmPressure(u..., 1000); }),
+      both_forms("GetDryAirEnthalpy", [](auto... u) { return GetDryAirEnthalpy(u..., 25); }),
+      both_forms("GetDryAirDensity", [P](auto... u) { return GetDryAirDensity(u..., 25, P); }),
+      both_forms("GetDryAirVolume", [P](auto... u) { return GetDryAirVolume(u..., 25, P); }),
+      both_forms("GetTDryBulbFromEnthalpyAndHumRatio",
+                 [](auto... u) { return GetTDryBulbFromEnthalpyAndHumRatio(u..., 50, 0.01); }),
+      both_forms("GetHumRatioFromEnthalpyAndTDryBulb",
+                 [](auto... u) { return GetHumRatioFromEnthalpyAndTDryBulb(u..., 50, 25); }),
+      both_forms("GetSatAirEnthalpy", [P](auto... u) { return GetSatAirEnthalpy(u..., 25, P); }),
+      both_forms("GetVaporPressureDeficit",
+                 [P](auto... u) { return GetVaporPressureDeficit(u..., 25, 0.01, P); }),
+      both_forms("GetDegreeOfSaturation",
+                 [P](auto... u) { return GetDegreeOfSaturation(u..., 25, 0.01, P); }),
+      both_forms("GetMoistAirDensity",
+                 [P](auto... u) { return GetMoistAirDensity(u..., 25, 0.01, P); }),
+      both_forms(
+          "GetTDryBulbFromMoistAirVolumeAndHumRatio",
+          [P](auto... u) { return GetTDryBulbFromMoistAirVolumeAndHumRatio(u..., 0.86, 0.01, P); }),
+      both_forms("GetStandardAtmTemperature",
+                 [](auto... u) { return GetStandardAtmTemperature(u..., 1000); }),
+      both_forms("GetSeaLevelPressure",
+                 [](auto... u) { return GetSeaLevelPressure(u..., 12, 1000, 8.5); }),
+      both_forms("GetStationPressure",
+                 [](auto... u) { return GetStationPressure(u..., 14, 1000, 8.5); }),
+      both_forms("CalcPsychrometricsFromTWetBulb, every value",
+                 [P](auto... u) {
+                   const auto s = CalcPsychrometricsFromTWetBulb(u..., 25, 20, P);
+                   return s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6];
+                 }),
+      both_forms("CalcPsychrometricsFromTDewPoint, every value",
+                 [P](auto... u) {
+                   const auto s = CalcPsychrometricsFromTDewPoint(u..., 25, 10, P);
+                   return s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6];
+                 }),
+      both_forms("CalcPsychrometricsFromRelHum, every value",
+                 [P](auto... u) {
+                   const auto s = CalcPsychrometricsFromRelHum(u..., 25, 0.5, P);
+                   return s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6];
+                 }),
+  };
+}
+
+TEST(ExplicitUnitsTest, EveryRelationGivesTheGlobalFormsResultInThatSystem) {
+  for (const UnitSystem units : {SI, IP}) {
+    const double P = units == SI ? kSeaLevelPa : kSeaLevelPsi;
+    for (const auto& relation : every_unit_dependent_relation(P)) {
+      SCOPED_TRACE(relation.name);
+      SetUnitSystem(units);
+      const double global = relation.global();
+      // The other system selected: the explicit form must not look at the selection.
+      SetUnitSystem(units == SI ? IP : SI);
+      EXPECT_EQ(relation.explicit_form(units), global);
+      EXPECT_EQ(GetUnitSystem(), units == SI ? IP : SI);
+    }
+  }
+}
+
+TEST(ExplicitUnitsTest, ReferenceFiguresWhileTheOtherSystemIsSelected) {
+  SetUnitSystem(IP);
+  ExpectFigures({
+      {"SI saturation pressure", [] { return GetSatVapPres(SI, 20); }, 2338.80},
+      {"SI wet bulb from W", [] { return GetTWetBulbFromHumRatio(SI, 25, 0.01, kSeaLevelPa); },
+       17.9859},
+      {"SI atmosphere at 1000 m", [] { return GetStandardAtmPressure(SI, 1000); }, 89874.52, 1e-7},
+      {"SI bundle, enthalpy",
+       [] { return CalcPsychrometricsFromRelHum(SI, 25, 0.5, kSeaLevelPa)[4]; }, 50321.96},
+      {"SI tolerance", [] { return GetTolerance(SI); }, 0.001, 0},
+  });
+  SetUnitSystem(SI);
+  ExpectFigures({
+      {"IP saturation pressure", [] { return GetSatVapPres(IP, 68); }, 0.339215},
+      {"IP wet bulb from W", [] { return GetTWetBulbFromHumRatio(IP, 77, 0.01, kSeaLevelPsi); },
+       64.3698},
+      {"IP atmosphere at sea level", [] { return GetStandardAtmPressure(IP, 0); }, 14.696, 0},
+      {"IP tolerance", [] { return GetTolerance(IP); }, 0.001 * 1.8, 0},
+  });
+  ExpectFailures({
+      {"IP range message", [] { GetSatVapPres(IP, 400); },
+       "Dry bulb temperature must be in range [-148, 392]°F"},
+      {"IP wet bulb check", [] { GetHumRatioFromTWetBulb(IP, 70, 75, kSeaLevelPsi); },
+       "Wet bulb temperature is above dry bulb temperature"},
+      {"a value that is no unit system", [] { GetSatVapPres(static_cast<UnitSystem>(7), 20); },
+       "The system of units has to be either SI or IP."},
+  });
+  EXPECT_EQ(GetUnitSystem(), UnitSystem::SI);
+}
+
 }  // namespace
 }  // namespace hygrocalc
