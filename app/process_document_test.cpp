@@ -167,8 +167,7 @@ TEST(ProcessResults, AFailingPointIsNamed) {
         evaluate_process(
             process_of({hum_ratio_point("25", "10"), entered("25", kKindRelHum, "0")}, "1"));
       },
-      testing::ThrowsMessage<std::invalid_argument>(
-          "P2: Partial pressure of water vapor is outside range of validity of equations"));
+      testing::ThrowsMessage<std::invalid_argument>(testing::StartsWith("P2: Relative humidity")));
 }
 
 // One change of the document, the number of points it leaves and the depth of the history.

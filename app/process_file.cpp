@@ -95,16 +95,16 @@ class ObjectReader {
     return result;
   }
 
-  // A text as the window's number entries let it be typed: digits and at most one point.
-  std::string entry_text(const char* key, bool may_be_empty) const {
+  // A text that reads as a number of the field, as the window's entry would read it.
+  std::string entry_text(const char* key, const EntryField& field, bool may_be_empty) const {
     std::string result = text(key);
     if (result.empty() && may_be_empty) {
       return result;
     }
     try {
-      parse_number(result);
-    } catch (const std::invalid_argument&) {
-      refuse(path(key), as_json(result) + " is not an unsigned decimal number");
+      parse_entry(field, result);
+    } catch (const std::invalid_argument& error) {
+      refuse(path(key), as_json(result) + ": " + error.what());
     }
     return result;
   }
@@ -149,13 +149,13 @@ PointSpec read_point(const Json& json, const std::string& where, std::size_t dep
   }
   point.allow_only({"name", "altitude", "dry_bulb", "kind", "value"});
   EnteredPoint entered;
-  entered.altitude = point.entry_text("altitude", false);
-  entered.dry_bulb = point.entry_text("dry_bulb", false);
+  entered.altitude = point.entry_text("altitude", kAltitudeField, false);
+  entered.dry_bulb = point.entry_text("dry_bulb", kDryBulbField, false);
   entered.kind = point.text("kind");
   if (std::find(kKinds.begin(), kKinds.end(), entered.kind) == kKinds.end()) {
     refuse(point.path("kind"), as_json(entered.kind) + " is not one of the four kinds");
   }
-  entered.value = point.entry_text("value", false);
+  entered.value = point.entry_text("value", value_field(entered.kind), false);
   spec.source = std::move(entered);
   return spec;
 }
@@ -240,7 +240,7 @@ ProcessState read_process_json(std::string_view text) {
   }
   ProcessState state;
   state.mode = read_mode(file);
-  state.flow = file.entry_text("flow", true);
+  state.flow = file.entry_text("flow", kFlowRateField, true);
   state.points = read_points(file, state.mode);
   return state;
 }
