@@ -236,6 +236,11 @@ TEST(HumigraphTest, SaveChoosesTheWriterAndMakesMissingDirectories) {
   chart.save(&stream, std::nullopt, {{"format", "png"}, {"dpi", 20}});
   EXPECT_EQ(stream.str().substr(1, 3), "PNG");
 
+  const fs::path pdf = dir.path() / "chart.pdf";
+  chart.save(pdf);
+  EXPECT_EQ(read_file(pdf).substr(0, 5), "%PDF-");
+
+  EXPECT_EQ(_select_fig_canvas(fs::path("a.pdf")), FigureCanvas::Pdf);
   EXPECT_EQ(_select_fig_canvas(fs::path("a.SVG")), FigureCanvas::Raster);
   EXPECT_EQ(_select_fig_canvas(&stream), FigureCanvas::Raster);
   EXPECT_EQ(_select_fig_canvas(&stream, FigureCanvas::Svg), FigureCanvas::Svg);
