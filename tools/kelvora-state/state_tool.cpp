@@ -22,16 +22,21 @@ namespace kelvora {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: kelvora-state [--units si|ip] [--altitude M | --pressure PA] --tdb C\n"
-    "         (--wet-bulb C | --rh % | --enthalpy KJ/KG | --humidity-ratio G/KG |\n"
-    "          --dew-point C) [--json] [--precision table|full]\n"
-    "  or:  kelvora-state [--units si|ip] [--precision table|full] [--jobs N] --csv FILE|-\n"
-    "  or:  kelvora-state [--units si|ip] [--precision table|full] [--jobs N] --epw FILE\n";
+    "Usage: kelvora-state [OPTIONS] --tdb C (--wet-bulb C | --rh % | --enthalpy KJ/KG |"
+    " --humidity-ratio G/KG | --dew-point C)\n"
+    "  or:  kelvora-state [OPTIONS] --csv FILE|-\n"
+    "  or:  kelvora-state [OPTIONS] --epw FILE\n";
 
 constexpr std::string_view kIntro =
     "Evaluate the state of moist air from its dry-bulb temperature and one second property and\n"
     "print pressure, dry bulb, wet bulb, relative humidity, dew point, humidity ratio, specific\n"
-    "enthalpy, specific volume and density.\n";
+    "enthalpy, specific volume and density: one state, every row of a CSV file or every hour of\n"
+    "a weather file.\n"
+    "\n"
+    "A minus sign is allowed in the altitude (down to -500 m), the temperatures and the\n"
+    "enthalpy, not in the relative humidity, the humidity ratio or the pressure. A state that is\n"
+    "not real air (above saturation, a vapour pressure at or above the total pressure) is\n"
+    "evaluated and marked with a note: on stderr for one state, in the note column of a batch.\n";
 
 constexpr std::string_view kStateHelp =
     "\n"
@@ -45,11 +50,7 @@ constexpr std::string_view kStateHelp =
     "  --enthalpy KJ/KG       specific enthalpy in kJ/kg (Btu/lb)\n"
     "  --humidity-ratio G/KG  humidity ratio in g/kg (gr/lb)\n"
     "  --dew-point C          dew-point temperature in °C (°F)\n"
-    "  --json                 print one JSON object instead of the table\n"
-    "                         A minus sign is allowed in the altitude, the temperatures and the\n"
-    "                         enthalpy, not in the relative humidity or the humidity ratio. A\n"
-    "                         state that is not real air (above saturation, a vapour pressure at\n"
-    "                         or above the total pressure) is printed with a note on stderr.\n";
+    "  --json                 print one JSON object instead of the table\n";
 
 constexpr std::string_view kCsvHelp =
     "\n"
