@@ -382,11 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyDryBulb", "entry_T", "", 0, ""},
         FailureCase{"LonePointValue", "entry_selected", ".", 0, ""},
         FailureCase{"WetBulbAboveDryBulb", "entry_selected", "30", 0,
-                    "Wet bulb temperature is above dry bulb temperature"},
-        FailureCase{"ZeroRelativeHumidity", "entry_selected", "0", 1,
-                    "Partial pressure of water vapor is outside range of validity of equations"},
+                    "Wet bulb temperature 30 °C is above the dry bulb temperature 25 °C"},
+        FailureCase{
+            "ZeroRelativeHumidity", "entry_selected", "0", 1,
+            "Relative humidity 0 % at 101.325 kPa: the vapour pressure is outside the range "
+            "of validity of the equations"},
         FailureCase{"EnthalpyTooLow", "entry_selected", "20", 2,
-                    "Humidity ratio cannot be negative"}),
+                    "Specific enthalpy 20 kJ/kg is below 25.15 kJ/kg, the enthalpy of dry air at "
+                    "25 °C"}),
     case_name);
 
 TEST_F(MainWindowTest, UnreadableAltitudeOnlyClearsTheMessage) {
@@ -514,7 +517,7 @@ TEST_F(MainWindowTest, AFailedProcessPointAddsNothing) {
   switch_to_process();
   add_state("25", 0, "20");
   add_state("25", 1, "101");
-  EXPECT_EQ(message(), QString(kCalculationError) + "Relative humidity is outside range [0, 1]");
+  EXPECT_EQ(message(), QString(kCalculationError) + "Relative humidity 101 % is above 100 %");
   EXPECT_EQ(filled_point_columns(), 1);
   type_into("entry_flow", ".");
   add_state("26", 0, "20");  // the flow fails before the protected steps

@@ -58,28 +58,12 @@ bool has_controls(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-// A field's number; the message names the column.
-double read_number(std::string_view column, std::string_view text) {
-  try {
-    // A control character never reads as a number; escaping it keeps it visible in the message.
-    return has_controls(text) ? parse_number(escape_controls(text)) : parse_number(text);
-  } catch (const std::exception& error) {
-    throw std::invalid_argument(std::string(column) + ": " + error.what());
-  }
-}
-
 SecondProperty read_kind(std::string_view text) {
   for (const KindName& k : kKindNames) {
     if (equals_ignoring_case(text, k.name)) return k.kind;
   }
   throw std::invalid_argument("kind: \"" + escape_controls(text) + "\" is not one of " +
                               std::string(kCsvKinds));
-}
-
-double read_pressure(std::string_view text) {
-  const double pressure = read_number("pressure", text);
-  if (!(pressure > 0)) throw std::invalid_argument("pressure: must be above 0");
-  return pressure;
 }
 
 void append_number(double value, std::string& out) {
@@ -169,20 +153,21 @@ CsvLayout read_header(std::string_view line, const BatchSettings& settings, std:
   return layout;
 }
 
-RowState read_row(const std::vector<std::string>& fields, const CsvLayout& layout) {
-  RowState row;
+RowState read_row(const std::vector<std::string>& fields, const CsvLayout& layout,
+                  hygrocalc::UnitSystem units) {
+  const StateFields names{"altitude", "pressure", "tdb", "value"};
   const bool has_pressure = layout.pressure && !fields[*layout.pressure].empty();
-  if (has_pressure) {
-    row.pressure = read_pressure(fields[*layout.pressure]);
-  } else if (layout.altitude) {
-    row.altitude = read_number("altitude", fields[*layout.altitude]);
-  } else {
+  if (!has_pressure && !layout.altitude) {
     throw std::invalid_argument("pressure: empty, and there is no altitude column");
   }
-  row.dry_bulb = read_number("tdb", fields[layout.dry_bulb]);
-  row.kind = read_kind(fields[layout.kind]);
-  row.value = read_number("value", fields[layout.value]);
-  return row;
+  StateTexts texts{std::nullopt, std::nullopt, fields[layout.dry_bulb],
+                   read_kind(fields[layout.kind]), fields[layout.value]};
+  if (has_pressure) {
+    texts.pressure = fields[*layout.pressure];
+  } else {
+    texts.altitude = fields[*layout.altitude];
+  }
+  return read_state(units, names, texts);
 }
 
 std::string field_count_error(const std::vector<std::string>& fields, const CsvLayout& layout) {
@@ -212,7 +197,8 @@ bool evaluate_record(std::string_view line, const CsvLayout& layout, const Batch
   }
   if (error.empty()) {
     try {
-      const bool ok = append_evaluation(read_row(fields, layout), settings, "", out);
+      const bool ok =
+          append_evaluation(read_row(fields, layout, settings.units), settings, "", out);
       out += '\n';
       return ok;
     } catch (const std::invalid_argument& read_error) {
@@ -230,14 +216,49 @@ std::array<std::string_view, 9> value_keys(hygrocalc::UnitSystem units) {
   return units == hygrocalc::SI ? kSiKeys : kIpKeys;
 }
 
+StatePoint evaluate_row(const RowState& row, hygrocalc::UnitSystem units) {
+  const double pressure = row.pressure ? *row.pressure : row.altitude_pressure;
+  return evaluate_state(units, row.kind, row.dry_bulb, row.value, pressure);
+}
+
+RowState read_state(hygrocalc::UnitSystem units, const StateFields& names,
+                    const StateTexts& texts) {
+  const bool si = units == hygrocalc::SI;
+  RowState row;
+  if (texts.pressure) {
+    const EntryField field{names.pressure, si ? "Pa" : "psi", false};
+    row.pressure = read_entry(field, *texts.pressure);
+    if (!(*row.pressure > 0)) {
+      throw EntryError(field, std::string(names.pressure) + ": must be above 0");
+    }
+  } else {
+    const EntryField field{names.altitude, si ? "m" : "ft", true};
+    row.altitude = texts.altitude ? read_entry(field, *texts.altitude) : 0;
+    row.altitude_pressure = standard_pressure(units, field, row.altitude);
+  }
+  row.dry_bulb = read_entry({names.dry_bulb, dry_bulb_field(units).unit, true}, texts.dry_bulb);
+  row.kind = texts.kind;
+  const EntryField& value = value_field(units, texts.kind);
+  row.value = read_entry({names.value, value.unit, value.negative_allowed}, texts.value);
+  return row;
+}
+
+double read_entry(const EntryField& field, std::string_view text) {
+  // A control character never reads as a number; escaping it keeps it visible in the message.
+  return parse_entry(field, has_controls(text) ? escape_controls(text) : std::string(text));
+}
+
+std::string joined_note(std::string_view reader_note, const std::string& notice) {
+  if (reader_note.empty()) return notice;
+  if (notice.empty()) return std::string(reader_note);
+  return std::string(reader_note) + "; " + notice;
+}
+
 bool append_evaluation(const RowState& row, const BatchSettings& settings, std::string_view note,
                        std::string& out) {
   StatePoint point{};
   try {
-    const double pressure = row.pressure
-                                ? *row.pressure
-                                : hygrocalc::GetStandardAtmPressure(settings.units, row.altitude);
-    point = evaluate_state(settings.units, row.kind, row.dry_bulb, row.value, pressure);
+    point = evaluate_row(row, settings.units);
   } catch (const std::exception& error) {
     append_failure(error.what(), note, out);
     return false;
@@ -248,7 +269,7 @@ bool append_evaluation(const RowState& row, const BatchSettings& settings, std::
     out += ',';
     append_number(value, out);
   }
-  append_remarks("", note, out);
+  append_remarks("", joined_note(note, state_notice(settings.units, point)), out);
   return true;
 }
 

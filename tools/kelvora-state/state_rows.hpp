@@ -37,12 +37,37 @@ std::array<std::string_view, 9> value_keys(hygrocalc::UnitSystem units);
 
 // The state of one row, read: the pressure overrides the altitude when it is given.
 struct RowState {
-  double altitude = 0;
+  double altitude = 0, altitude_pressure = 0;  // m or ft, and its standard pressure
   std::optional<double> pressure;
   double dry_bulb = 0;
   SecondProperty kind = SecondProperty::RelHum;
   double value = 0;
 };
+
+// How messages call the inputs: options ("--tdb") or CSV columns ("tdb").
+struct StateFields {
+  std::string_view altitude, pressure, dry_bulb, value;
+};
+
+// The texts of one state; no altitude and no pressure: sea level.
+struct StateTexts {
+  std::optional<std::string_view> altitude, pressure;
+  std::string_view dry_bulb;
+  SecondProperty kind;
+  std::string_view value;
+};
+
+// Reads the numbers with the entry rules (a minus where the quantity allows it, the altitude
+// from -500 m), in the units of `units`. Throws EntryError naming the option or column.
+RowState read_state(hygrocalc::UnitSystem units, const StateFields& names, const StateTexts& texts);
+
+// An entry's number; control characters in the text show as \xNN in the message.
+double read_entry(const EntryField& field, std::string_view text);
+
+StatePoint evaluate_row(const RowState& row, hygrocalc::UnitSystem units);
+
+// A reader's remark and the evaluator's notice, joined by "; ".
+std::string joined_note(std::string_view reader_note, const std::string& notice);
 
 // Evaluates a row and appends the nine values, the error and the note fields (with their
 // leading commas) to `out`; returns false when the row failed. `note` is a reader's remark

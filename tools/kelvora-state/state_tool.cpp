@@ -230,29 +230,19 @@ void check_combination(const Options& o) {
   }
 }
 
-// An option's number; the message names the option.
-double option_number(std::string_view option, const std::string& text) {
+RowState single_state(const Options& o, hygrocalc::UnitSystem units) {
+  const auto value = std::find_if(o.kind_values.begin(), o.kind_values.end(),
+                                  [](const auto& text) { return text.has_value(); });
+  const KindOption& kind = kKindOptions[static_cast<std::size_t>(value - o.kind_values.begin())];
+  const auto view = [](const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+  };
+  const StateTexts texts{view(o.altitude), view(o.pressure), *o.dry_bulb, kind.kind, **value};
   try {
-    return parse_number(text);
-  } catch (const std::exception& error) {
-    throw UsageError(std::string(option) + ": " + error.what());
+    return read_state(units, {"--altitude", "--pressure", "--tdb", kind.option}, texts);
+  } catch (const EntryError& error) {
+    throw UsageError(error.what());
   }
-}
-
-RowState single_state(const Options& o) {
-  RowState row;
-  if (o.pressure) {
-    row.pressure = option_number("--pressure", *o.pressure);
-    if (!(*row.pressure > 0)) throw UsageError("--pressure: must be above 0");
-  }
-  if (o.altitude) row.altitude = option_number("--altitude", *o.altitude);
-  row.dry_bulb = option_number("--tdb", *o.dry_bulb);
-  for (std::size_t k = 0; k < kKindOptions.size(); ++k) {
-    if (!o.kind_values[k]) continue;
-    row.kind = kKindOptions[k].kind;
-    row.value = option_number(kKindOptions[k].option, *o.kind_values[k]);
-  }
-  return row;
 }
 
 constexpr std::array<std::string_view, kPropertyRowCount> kIpLabels = {
@@ -290,17 +280,14 @@ std::string json_text(hygrocalc::UnitSystem units, const std::array<double, 9>& 
   return text + "}\n";
 }
 
-int run_single(const Options& o, const BatchSettings& settings, ByteSink& out) {
-  const RowState row = single_state(o);
-  const double pressure = row.pressure
-                              ? *row.pressure
-                              : hygrocalc::GetStandardAtmPressure(settings.units, row.altitude);
-  const StatePoint point =
-      evaluate_state(settings.units, row.kind, row.dry_bulb, row.value, pressure);
+int run_single(const Options& o, const BatchSettings& settings, ByteSink& out, std::ostream& err) {
+  const StatePoint point = evaluate_row(single_state(o, settings.units), settings.units);
   const auto values = settings.full_precision ? unrounded_values(settings.units, point)
                                               : final_values(settings.units, point);
   out.write(o.json ? json_text(settings.units, values) : table_text(settings.units, values));
   out.close();
+  const std::string notice = state_notice(settings.units, point);
+  if (!notice.empty()) err << "kelvora-state: note: " << notice << '\n';
   return kExitOk;
 }
 
@@ -341,7 +328,7 @@ int run(std::span<const std::string_view> args, ByteSource& in, ByteSink& out, s
   settings.full_precision = options.precision == "full";
   settings.jobs = options.jobs.value_or(std::max(1u, std::thread::hardware_concurrency()));
   if (options.csv_path || options.epw_path) return run_batch(options, settings, in, out, err);
-  return run_single(options, settings, out);
+  return run_single(options, settings, out, err);
 }
 
 }  // namespace

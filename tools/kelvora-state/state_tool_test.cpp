@@ -116,8 +116,8 @@ TEST(StateToolTest, FailedEvaluationExitsWithItsText) {
   const ToolRun result = run({"--tdb", "25", "--rh", "0"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "kelvora-state: Partial pressure of water vapor is outside range of validity of "
-            "equations\n");
+            "kelvora-state: Relative humidity 0 % at 101.325 kPa: the vapour pressure is outside "
+            "the range of validity of the equations\n");
 }
 
 TEST(StateToolTest, CsvBatchKeepsGoingPastBadRows) {
@@ -140,12 +140,14 @@ TEST(StateToolTest, CsvBatchKeepsGoingPastBadRows) {
             "humidity_ratio,enthalpy,specific_volume,density,error,note\n"
             "0,25,rh,50,101.325,25.0,17.89,50.0,13.86,9.881,50.32,0.858,1.165,,\n"
             "1000,25,twb,20,89.875,25.0,20.0,64.7,17.88,14.513,62.12,0.974,1.026,,\n"
-            ",25,rh,50,,,,,,,,,,\"altitude: \"\"\"\" is not a number\",\n"
-            "50000,25,rh,50,,,,,,,,,,Altitude is above the top of the standard atmosphere,\n"
-            "0,250,w,10,,,,,,,,,,\"Dry bulb temperature must be in range [-100, 200]°C\",\n"
+            ",25,rh,50,,,,,,,,,,altitude: not a number,\n"
+            "50000,25,rh,50,,,,,,,,,,\"altitude: above 44,330 m, where the standard atmosphere "
+            "ends\",\n"
+            "0,250,w,10,,,,,,,,,,Dry bulb temperature 250 °C is above 200 °C,\n"
             "0,25,dp,10,,,,,,,,,,\"kind: \"\"dp\"\" is not one of twb, rh, h, w, tdp\",\n"
             "0,25,h,,,,,,,,,,,\"expected 4 fields as in the header, found 3\",\n"
-            "0,25,h,20,,,,,,,,,,Humidity ratio cannot be negative,\n");
+            "0,25,h,20,,,,,,,,,,\"Specific enthalpy 20 kJ/kg is below 25.15 kJ/kg, the enthalpy "
+            "of dry air at 25 °C\",\n");
 }
 
 TEST(StateToolTest, CsvFromAFile) {
@@ -231,6 +233,67 @@ TEST(StateToolTest, NewInputsAndImperialUnits) {
       << ip.out;
   const ToolRun table = run({"--units", "ip", "--tdb", "77", "--rh", "50"});
   EXPECT_NE(table.out.find("Humidity Ratio (gr/lb)   69.1"), std::string::npos) << table.out;
+}
+
+// A minus where the quantity allows it, in options (spaced or with "=") and in CSV rows alike;
+// refusals name the option or column. -10 °C at 80 %: over ice pws = 259.90 Pa (ASHRAE), so
+// w = 0.621945 · 207.92 / (101325 − 207.92) = 1.2789 g/kg.
+TEST(StateToolTest, NegativeValuesWhereTheQuantityAllowsThem) {
+  const ToolRun winter = run({"--tdb", "-10", "--rh", "80", "--json"});
+  EXPECT_EQ(winter.status, 0) << winter.err;
+  const auto values = numbers_in(winter.out);
+  ASSERT_EQ(values.size(), 9u) << winter.out;
+  EXPECT_EQ(values[1], -10.0);
+  EXPECT_NEAR(values[5], 1.2789, 0.001);
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--tdb=-10", "--wet-bulb=-12"},
+        {"--altitude", "-430", "--tdb", "-10", "--enthalpy", "-5"},
+        {"--tdb", "-10", "--dew-point", "-20"},
+        {"--units", "ip", "--altitude", "-1500", "--tdb", "-4", "--rh", "80"}}) {
+    StringSource in("");
+    StringSink out;
+    EXPECT_EQ(run_with(args, in, out).status, 0) << args[1];
+  }
+  struct Refusal {
+    std::vector<std::string_view> args;
+    std::string_view message;
+  };
+  const Refusal refusals[] = {
+      {{"--tdb", "25", "--rh", "-5"}, "--rh -5 % cannot be negative"},
+      {{"--tdb", "25", "--humidity-ratio=-1"}, "--humidity-ratio -1 g/kg cannot be negative"},
+      {{"--altitude", "-600", "--tdb", "25", "--rh", "50"}, "--altitude -600 m is below -500 m"},
+      {{"--units", "ip", "--altitude", "-1700", "--tdb", "77", "--rh", "50"},
+       "--altitude -1700 ft is below -1640 ft"},
+      {{"--pressure", "-1", "--tdb", "25", "--rh", "50"}, "--pressure -1 Pa cannot be negative"},
+      {{"--tdb", "--5", "--rh", "50"}, "--tdb: \"--5\" is not a number"},
+  };
+  for (const Refusal& r : refusals) {
+    StringSource in("");
+    StringSink out;
+    const ToolRun result = run_with(r.args, in, out);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kelvora-state: " + std::string(r.message) + " (see --help)\n");
+  }
+  const ToolRun rows =
+      run({"--csv", "-"}, "altitude,tdb,kind,value\n-400,-10,twb,-12\n0,-10,rh,-5\n");
+  EXPECT_EQ(rows.status, 3);
+  EXPECT_NE(rows.out.find("\n-400,-10,twb,-12,"), std::string::npos) << rows.out;
+  EXPECT_NE(rows.out.find(",value -5 % cannot be negative,\n"), std::string::npos) << rows.out;
+}
+
+// States that are no real air are evaluated, with a note: on stderr for one state, in the note
+// column of a batch. 25 °C with 30 g/kg is 147.1 % (the table case of a state above saturation).
+TEST(StateToolTest, NoticesOfStatesThatAreNotRealAir) {
+  const ToolRun hot = run({"--tdb", "120", "--rh", "60", "--json"});
+  EXPECT_EQ(hot.status, 0);
+  EXPECT_TRUE(hot.err.starts_with("kelvora-state: note: vapour pressure ")) << hot.err;
+  EXPECT_NE(hot.err.find("at or above the total pressure 101.325 kPa"), std::string::npos);
+  const ToolRun fog = run({"--csv", "-"}, "altitude,tdb,kind,value\n0,25,w,30\n");
+  EXPECT_EQ(fog.status, 0);
+  EXPECT_TRUE(fog.out.ends_with(
+      ",147.1,25.0,30.0,101.57,0.885,1.129,,above saturation: RH 147.1 % — fog\n"))
+      << fog.out;
+  EXPECT_EQ(run({"--tdb", "25", "--rh", "50"}).err, "");
 }
 
 // Full precision writes the doubles behind the table: each reads back and rounds to the table.

@@ -40,7 +40,12 @@ RowState to_units(const WeatherState& state, double elevation, hygrocalc::UnitSy
   const bool ip = units == hygrocalc::IP;
   const auto temperature = [ip](double celsius) { return ip ? celsius * 1.8 + 32 : celsius; };
   row.altitude = ip ? elevation * kFeetPerMetre : elevation;
-  if (state.pressure) row.pressure = ip ? *state.pressure / kPaPerPsi : *state.pressure;
+  if (state.pressure) {
+    row.pressure = ip ? *state.pressure / kPaPerPsi : *state.pressure;
+  } else {
+    const EntryField elevation_field{"elevation", ip ? "ft" : "m", true};
+    row.altitude_pressure = standard_pressure(units, elevation_field, row.altitude);
+  }
   row.dry_bulb = temperature(state.dry_bulb);
   row.value = state.from_dew_point ? temperature(state.value) : state.value;
   return row;
@@ -54,25 +59,26 @@ bool append_hour(const WeatherHour& hour, double elevation, const BatchSettings&
     out += ',';
   }
   std::optional<WeatherState> state;
+  std::optional<RowState> row;
   std::string missing;
   try {
     state = weather_state(hour);
+    row = to_units(*state, elevation, settings.units);
   } catch (const std::invalid_argument& error) {
     missing = error.what();
   }
-  if (!state) {
+  if (!row) {
     const double altitude = settings.units == hygrocalc::IP ? elevation * kFeetPerMetre : elevation;
     out += format_number(altitude) + ",,,,";
     append_failure(missing, "", out);
     out += '\n';
     return false;
   }
-  const RowState row = to_units(*state, elevation, settings.units);
-  out += format_number(row.altitude) + ',' + format_number(row.dry_bulb) + ',';
+  out += format_number(row->altitude) + ',' + format_number(row->dry_bulb) + ',';
   out += state->from_dew_point ? "tdp," : "rh,";
-  out += format_number(row.value) + ',';
-  if (row.pressure) out += format_number(*row.pressure);
-  const bool evaluated = append_evaluation(row, settings, state->note, out);
+  out += format_number(row->value) + ',';
+  if (row->pressure) out += format_number(*row->pressure);
+  const bool evaluated = append_evaluation(*row, settings, state->note, out);
   out += '\n';
   return evaluated;
 }
