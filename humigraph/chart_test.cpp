@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -345,6 +346,34 @@ TEST(HumigraphTest, EveryKindOfItemCarriesItsIdIntoTheSvg) {
           << group_name << ": " << id;
     }
   }
+}
+
+// Every id of every preset's SVG, the IP preset in its units, stands once; the extension of a
+// labelled enthalpy line is told from the line by "_ext" and both stay in the registry.
+TEST(HumigraphTest, EveryIdOfAPresetSvgIsUnique) {
+  for (const auto& [preset, si] : std::vector<std::pair<std::string, bool>>{{"ashrae", true},
+                                                                            {"ashrae_ip", false},
+                                                                            {"default", true},
+                                                                            {"interior", true},
+                                                                            {"minimal", true}}) {
+    Humigraph chart = Humigraph::create(preset, std::nullopt, si);
+    const std::string svg = chart.make_svg();
+    std::map<std::string, int> counts;
+    const std::regex id_attribute(R"re(\sid="([^"]+)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), id_attribute);
+         it != std::sregex_iterator(); ++it) {
+      ++counts[(*it)[1]];
+    }
+    for (const auto& [id, count] : counts) {
+      EXPECT_EQ(count, 1) << preset << ": " << id;
+    }
+  }
+  Humigraph ashrae = Humigraph::create("ashrae");
+  ashrae.plot();
+  const ItemGroup& enthalpy = ashrae.artists().group("constant_h");
+  EXPECT_TRUE(enthalpy.contains("constant_enthalpy_20"));
+  EXPECT_TRUE(enthalpy.contains("constant_enthalpy_20_ext"));
+  EXPECT_EQ(enthalpy.find("constant_enthalpy_20_ext")->gid(), "constant_enthalpy_20_ext");
 }
 
 int run(const std::string& command) {
