@@ -97,8 +97,9 @@ TEST_F(StatePointTest, TableValuesOfTheEntries) {
 
 TEST_F(StatePointTest, StatePointKeepsUnroundedValues) {
   const StatePoint point = evaluate_state_point(kKindRelHum, "25", "55", 101325);
-  // The fraction goes back to percent last, with its rounding error.
-  EXPECT_EQ(point.RH, 55.00000000000001);
+  // The fraction goes back to percent last, with its rounding error, which is not rounded away.
+  EXPECT_NE(point.RH, 55.0);
+  EXPECT_NEAR(point.RH, 55, 1e-12);
   EXPECT_EQ(point.P, 101325);
   EXPECT_EQ(point.Tdb, 25);
 }

@@ -354,6 +354,100 @@ TEST_F(IpUnits, FurtherRelations) {
   });
 }
 
+// Reference figures in IP worked by hand from ASHRAE Handbook—Fundamentals 2017, chapter 1.
+// Each helper below writes out the Handbook's equation so the library is held against a second,
+// independent evaluation of the same published coefficients.
+
+// Equation 5 (over ice), T in °R, pws in psi.
+double HandbookSatPresOverIceIp(double t_fahrenheit) {
+  const double T = t_fahrenheit + 459.67;
+  return std::exp(-1.0214165e+04 / T - 4.8932428e+00 - 5.3765794e-03 * T + 1.9202377e-07 * T * T +
+                  3.5575832e-10 * T * T * T - 9.0344688e-14 * T * T * T * T +
+                  4.1635019e+00 * std::log(T));
+}
+
+// Equation 6 (over liquid water), T in °R, pws in psi.
+double HandbookSatPresOverWaterIp(double t_fahrenheit) {
+  const double T = t_fahrenheit + 459.67;
+  return std::exp(-1.0440397e+04 / T - 1.1294650e+01 - 2.7022355e-02 * T + 1.2890360e-05 * T * T -
+                  2.4780681e-09 * T * T * T + 6.5459673e+00 * std::log(T));
+}
+
+// Equation 20: W = 0.621945 pw / (p - pw).
+double HandbookHumRatioIp(double vapour_pressure, double pressure) {
+  return 0.621945 * vapour_pressure / (pressure - vapour_pressure);
+}
+
+TEST_F(IpUnits, SaturationPressureOverIceAndWaterByTheHandbookEquations) {
+  for (const double t : {-100.0, -40.0, 0.0, 20.0, 32.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_NEAR(GetSatVapPres(t), HandbookSatPresOverIceIp(t), 1e-12 * HandbookSatPresOverIceIp(t));
+  }
+  for (const double t : {33.0, 68.0, 100.0, 212.0, 300.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_NEAR(GetSatVapPres(t), HandbookSatPresOverWaterIp(t),
+                1e-12 * HandbookSatPresOverWaterIp(t));
+  }
+  // Handbook Table 3 (IP): 0.08865 psia at 32 °F (ice), 0.9503 psia at 100 °F, 14.709 psia at 212
+  // °F.
+  EXPECT_NEAR(GetSatVapPres(32), 0.08865, 5e-5);
+  EXPECT_NEAR(GetSatVapPres(100), 0.9503, 5e-4);
+  EXPECT_NEAR(GetSatVapPres(212), 14.709, 5e-3);
+}
+
+TEST_F(IpUnits, WetBulbBelowFreezingUsesTheIcePsychrometerEquation) {
+  // Equation 37 (IP, wet bulb at or below 32 °F):
+  //   W = ((1220 - 0.04 t*) Ws* - 0.240 (t - t*)) / (1220 + 0.444 t - 0.48 t*)
+  // 40 °F dry bulb, 30 °F wet bulb, 14.696 psi; Ws* from equations 5 and 20.
+  const double P = kSeaLevelPsi;
+  const double t = 40, t_star = 30;
+  const double ws_star = HandbookHumRatioIp(HandbookSatPresOverIceIp(t_star), P);
+  const double w_ice = ((1220 - 0.04 * t_star) * ws_star - 0.240 * (t - t_star)) /
+                       (1220 + 0.444 * t - 0.48 * t_star);
+  EXPECT_NEAR(GetHumRatioFromTWetBulb(t, t_star, P), w_ice, 1e-12);
+  EXPECT_NEAR(GetTWetBulbFromHumRatio(t, w_ice, P), t_star, 2 * GetTolerance());
+
+  // Equation 35 (IP, above 32 °F): W = ((1093 - 0.556 t*) Ws* - 0.240 (t - t*)) / (1093 + 0.444 t -
+  // t*).
+  const double t_star_water = 36;
+  const double ws_water = HandbookHumRatioIp(HandbookSatPresOverWaterIp(t_star_water), P);
+  const double w_water = ((1093 - 0.556 * t_star_water) * ws_water - 0.240 * (t - t_star_water)) /
+                         (1093 + 0.444 * t - t_star_water);
+  EXPECT_NEAR(GetHumRatioFromTWetBulb(t, t_star_water, P), w_water, 1e-12);
+}
+
+TEST_F(IpUnits, StandardAtmosphereAtSeveralAltitudes) {
+  // Equation 3 (IP): p = 14.696 (1 - 6.8754e-6 Z)^5.2559 psi, Z in ft; worked by hand:
+  //   -1000 ft: 15.2349, 1000 ft: 14.1727, 5000 ft: 12.2278, 10000 ft: 10.1066, 30000 ft: 4.3643.
+  // Handbook Table 1 lists 15.236, 14.175, 12.228, 10.108 and 4.364 psia for the same altitudes.
+  struct Case {
+    double altitude_ft, worked_psi, table_psi;
+  };
+  for (const Case& c :
+       {Case{-1000, 15.2349, 15.236}, Case{1000, 14.1727, 14.175}, Case{5000, 12.2278, 12.228},
+        Case{10000, 10.1066, 10.108}, Case{30000, 4.3643, 4.364}}) {
+    SCOPED_TRACE(c.altitude_ft);
+    const double p = GetStandardAtmPressure(c.altitude_ft);
+    EXPECT_NEAR(p, 14.696 * std::pow(1 - 6.8754e-6 * c.altitude_ft, 5.2559), 1e-12 * p);
+    EXPECT_NEAR(p, c.worked_psi, 5e-5);
+    EXPECT_NEAR(p, c.table_psi, 3e-3);
+  }
+}
+
+TEST_F(IpUnits, SeaLevelAndStationPressureReductions) {
+  // Column temperature t + 0.0036 Z / 2 °F; scale height H = 53.351 (t_column + 459.67) ft.
+  // 12 psi at 5000 ft and 50 °F: t_column = 59 °F, H = 53.351 × 518.67 = 27671.563 ft,
+  // sea level = 12 × exp(5000 / 27671.563) = 14.376538 psi.
+  EXPECT_NEAR(GetSeaLevelPressure(12, 5000, 50), 14.376538, 1e-6);
+  // The inverse: 14.376538 psi at sea level gives back 12 psi at the station.
+  EXPECT_NEAR(GetStationPressure(14.376538, 5000, 50), 12, 1e-6);
+  // 14.696 psi at sea level, 2000 ft, 70 °F: H = 53.351 × (70 + 3.6 + 459.67) = 28450.49 ft,
+  // station = 14.696 / exp(2000 / 28450.49) = 13.69838 psi.
+  const double H = 53.351 * (70 + 0.0036 * 2000 / 2 + 459.67);
+  EXPECT_NEAR(GetStationPressure(14.696, 2000, 70), 14.696 / std::exp(2000 / H), 1e-9);
+  EXPECT_NEAR(GetStationPressure(14.696, 2000, 70), 13.69838, 1e-5);
+}
+
 TEST_F(SiUnits, FailuresOfTheFurtherRelations) {
   const double P = kSeaLevelPa;
   ExpectFailures({

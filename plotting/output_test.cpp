@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,14 +27,14 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
+// A fresh directory per test and per run, so that parallel or repeated runs never share one.
 struct ScratchDir : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() /
-                 ("plotting_output_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+  static fs::path make_dir() {
+    std::string pattern = (fs::temp_directory_path() / "plotting_output_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
   }
+  fs::path dir = make_dir();
   void TearDown() override { fs::remove_all(dir); }
 };
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,7 +39,6 @@ Result run(std::vector<std::string> args) {
 
 class ChartToolTest : public ::testing::Test {
  protected:
-  ChartToolTest() { fs::create_directories(dir_); }
   ~ChartToolTest() override { fs::remove_all(dir_); }
 
   fs::path file(const std::string& name, const std::string& content = {}) const {
@@ -48,10 +49,13 @@ class ChartToolTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_ =
-      fs::temp_directory_path() /
-      ("humigraph_tool_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  // A fresh directory per test and per run, so that parallel or repeated runs never share one.
+  static fs::path make_dir() {
+    std::string pattern = (fs::temp_directory_path() / "humigraph_tool_test_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+  }
+  fs::path dir_ = make_dir();
 };
 
 std::string read_file(const fs::path& path) {
