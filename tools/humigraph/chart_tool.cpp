@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
@@ -478,7 +479,7 @@ int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "humigraph " << KELVORA_VERSION << "\n";
+    out << kelvora::version_text("humigraph");
     return 0;
   }
   try {
