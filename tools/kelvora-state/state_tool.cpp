@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/number_format.hpp"
+#include "app/product_info.hpp"
 #include "app/state_point.hpp"
 #include "app/table_model.hpp"
 #include "tools/kelvora-state/state_rows.hpp"
@@ -317,7 +318,7 @@ int run(std::span<const std::string_view> args, ByteSource& in, ByteSink& out, s
     return kExitOk;
   }
   if (has_flag(options_part, {"--version"})) {
-    out.write("kelvora-state " KELVORA_VERSION "\n");
+    out.write(version_text("kelvora-state"));
     out.close();
     return kExitOk;
   }

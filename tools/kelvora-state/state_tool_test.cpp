@@ -188,7 +188,8 @@ TEST(StateToolTest, HelpAndVersion) {
   }
   const ToolRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("kelvora-state [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+  EXPECT_TRUE(std::regex_match(version.out.substr(0, version.out.find('\n')),
+                               std::regex("kelvora-state [0-9]+\\.[0-9]+\\.[0-9]+")))
       << version.out;
   // Anywhere among the options they win over an evaluation; after "--" they are no options.
   EXPECT_EQ(run({"--tdb", "25", "--version"}).out, version.out);
