@@ -191,6 +191,7 @@ TEST(StateToolTest, HelpAndVersion) {
   EXPECT_TRUE(std::regex_match(version.out.substr(0, version.out.find('\n')),
                                std::regex("kelvora-state [0-9]+\\.[0-9]+\\.[0-9]+")))
       << version.out;
+  EXPECT_NE(version.out.find("\nLicence: MIT "), std::string::npos) << version.out;
   // Anywhere among the options they win over an evaluation; after "--" they are no options.
   EXPECT_EQ(run({"--tdb", "25", "--version"}).out, version.out);
   EXPECT_EQ(run({"--tdb", "25", "--rh", "50", "--help"}).out, run({"--help"}).out);
