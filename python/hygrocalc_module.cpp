@@ -89,18 +89,16 @@ struct Kernel {
   Function function;
 };
 template <typename Function>
-Kernel(const char*, bool, Function) -> Kernel<Function>;
+Kernel<Function> kernel(const char* name, bool needs_units, Function function) {
+  return {name, needs_units, function};
+}
 
-// A function of the units and the values, so that the unit system is read once per call and
-// never inside the loop.
-#define KELVORA_WITH_UNITS(f)                                                 \
-  Kernel {                                                                    \
-#f, true, [](hc::UnitSystem, auto... values) { return hc::f(values...); } \
-  }
-#define KELVORA_UNIT_FREE(f)                                                   \
-  Kernel {                                                                     \
-#f, false, [](hc::UnitSystem, auto... values) { return hc::f(values...); } \
-  }
+// The explicit-units form, so that the selection is read once per call and never inside the
+// loop; the unit-free functions ignore it.
+#define KELVORA_WITH_UNITS(f) \
+  kernel(#f, true, [](hc::UnitSystem units, auto... values) { return hc::f(units, values...); })
+#define KELVORA_UNIT_FREE(f) \
+  kernel(#f, false, [](hc::UnitSystem, auto... values) { return hc::f(values...); })
 
 struct Doc {
   const char* summary;
@@ -360,9 +358,10 @@ void define_unit_system(py::module_& m) {
   m.def(
       "isIP", [] { return selected_units() == hc::IP; },
       "isIP()\n\nTrue for IP, False for SI; refuses before the first selection.");
-  m.def("GetTolerance", &hc::GetTolerance,
-        "GetTolerance()\n\nConvergence tolerance of the dew-point and wet-bulb solvers, in "
-        "degrees of the selected\ntemperature scale (0.001 for SI, 0.001 * 1.8 for IP).");
+  m.def(
+      "GetTolerance", [] { return hc::GetTolerance(); },
+      "GetTolerance()\n\nConvergence tolerance of the dew-point and wet-bulb solvers, in "
+      "degrees of the selected\ntemperature scale (0.001 for SI, 0.001 * 1.8 for IP).");
 }
 
 void define_constants(py::module_& m) {
