@@ -7,6 +7,7 @@
 #include <string>
 
 #include "humigraph/humigraph.hpp"
+#include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
 
