@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
 #include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
@@ -286,7 +287,7 @@ int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "humigraph " << KELVORA_VERSION << "\n";
+    out << kelvora::version_text("humigraph");
     return 0;
   }
   try {

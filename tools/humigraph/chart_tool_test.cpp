@@ -166,7 +166,8 @@ TEST_F(ChartToolTest, BadInputGivesOneLineAndNoFile) {
   }
 }
 
-// --help lists every option and --version gives "name X.Y.Z"; both go to standard output.
+// --help lists every option and --version gives "name X.Y.Z" and the licence; both go to
+// standard output.
 TEST(ChartToolHelpTest, HelpAndVersion) {
   for (const std::string flag : {"--help", "-h"}) {
     const Result help = run({flag});
@@ -183,7 +184,9 @@ TEST(ChartToolHelpTest, HelpAndVersion) {
   }
   const Result version = run({"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_THAT(version.out, ::testing::MatchesRegex("humigraph [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_THAT(version.out.substr(0, version.out.find('\n')),
+              ::testing::MatchesRegex("humigraph [0-9]+\\.[0-9]+\\.[0-9]+"));
+  EXPECT_THAT(version.out, HasSubstr("\nLicence: MIT "));
   EXPECT_EQ(run({"render", "--version"}).code, 1);
 }
 
