@@ -2,6 +2,7 @@
 #   kelvora         the window and the tools, with desktop entry, icons, manual pages, AppStream
 #   kelvora-data    the chart presets, which the programs and the installed library both read
 #   libkelvora-dev  static libraries, headers, CMake and pkg-config packages
+#   python3-kelvora the Python module, for Debian's python3 (when the module is built)
 # File names follow Debian's rule, <package>_<version>-<revision>_<architecture>.deb.
 set(kelvora_deb_revision 1)
 set(kelvora_deb_version ${PROJECT_VERSION}-${kelvora_deb_revision})
@@ -9,6 +10,10 @@ set(kelvora_deb_components programs data dev)
 set(kelvora_deb_package_programs kelvora)
 set(kelvora_deb_package_data kelvora-data)
 set(kelvora_deb_package_dev libkelvora-dev)
+if(TARGET kelvora_python)
+  list(APPEND kelvora_deb_components python)
+  set(kelvora_deb_package_python python3-kelvora)
+endif()
 
 # The changelog's newest entry must be the version being packaged; its date is the release
 # date the AppStream metadata gives.
@@ -94,6 +99,9 @@ endfunction()
 kelvora_strip_on_install(programs ${CMAKE_INSTALL_BINDIR} "kelvora;kelvora-state;humigraph-cli")
 kelvora_strip_on_install(dev ${CMAKE_INSTALL_LIBDIR} "${kelvora_installed_libraries}"
   --strip-debug --enable-deterministic-archives)
+if(TARGET kelvora_python)
+  kelvora_strip_on_install(python ${KELVORA_PYTHON_INSTALL_DIR} kelvora_python)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvora)
@@ -148,5 +156,27 @@ set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
     "kelvora-data (= ${kelvora_deb_version}), qt6-base-dev, nlohmann-json3-dev, libspdlog-dev, \
 libfmt-dev, libicu-dev, libisal-dev, fonts-dejavu-core, fonts-liberation2")
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "pkg-config")
+
+if(TARGET kelvora_python)
+  # The module is built for one minor version of the interpreter.
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} -c "import sys; print('%d.%d' % sys.version_info[:2])"
+    OUTPUT_VARIABLE python_version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "^[0-9]+" python_major ${python_version})
+  string(REGEX MATCH "[0-9]+$" python_minor ${python_version})
+  math(EXPR python_next_minor "${python_minor} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-kelvora)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "kelvora-data (= ${kelvora_deb_version}), python3 (>= ${python_version}), \
+python3 (<< ${python_major}.${python_next_minor}), fonts-dejavu-core, fonts-liberation2")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-numpy")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+    "moist-air properties and psychrometric charts for Python
+The module kelvora brings the property library (kelvora.hygrocalc) and the
+chart library (kelvora.chart) to Python scripts and Jupyter notebooks. Every
+property function also takes numpy arrays and loops over them in C++.")
+endif()
 
 include(CPack)

@@ -32,8 +32,16 @@ programs=$(deb_of kelvora "$arch")
 data=$(deb_of kelvora-data all)
 dev=$(deb_of libkelvora-dev "$arch")
 debs=("$programs" "$data" "$dev")
-[ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq 3 ] ||
-  fail "packages besides the three: $(ls "$work"/*.deb)"
+packages=(kelvora kelvora-data libkelvora-dev)
+# The Python module's package, from builds that found pybind11.
+python=""
+if compgen -G "$work/python3-kelvora_*.deb" > /dev/null; then
+  python=$(deb_of python3-kelvora "$arch")
+  debs+=("$python")
+  packages+=(python3-kelvora)
+fi
+[ "$(find "$work" -maxdepth 1 -name '*.deb' | wc -l)" -eq ${#debs[@]} ] ||
+  fail "packages besides ${packages[*]}: $(ls "$work"/*.deb)"
 deb_version=$(dpkg-deb --field "$programs" Version)
 
 # Shared libraries found by dpkg-shlibdeps, the fonts loaded by path, the presets' package.
@@ -50,8 +58,11 @@ expect_depends "$programs" libc6 libstdc++6 libqt6gui6 libqt6widgets6 libicu72 l
   fonts-dejavu-core fonts-liberation2 kelvora-data
 expect_depends "$dev" kelvora-data qt6-base-dev nlohmann-json3-dev libspdlog-dev libfmt-dev \
   libicu-dev libisal-dev
-grep -qF "kelvora-data (= $deb_version)" <<< "$(dpkg-deb --field "$programs" Depends)" ||
-  fail "kelvora does not depend on kelvora-data of its own version"
+for deb in "$programs" "$dev" $python; do
+  grep -qF "kelvora-data (= $deb_version)" <<< "$(dpkg-deb --field "$deb" Depends)" ||
+    fail "$(basename "$deb") does not depend on kelvora-data of its own version"
+done
+[ -z "$python" ] || expect_depends "$python" python3 libc6 libstdc++6 libqt6gui6
 
 # Each file in the package it belongs to.
 files_of() { dpkg-deb --contents "$1" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|'; }
@@ -59,6 +70,8 @@ files_of() { dpkg-deb --contents "$1" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\.
 ! files_of "$data" | grep -vE '^/usr/share/(humigraph|doc/kelvora-data)/' ||
   fail "kelvora-data holds more than the presets"
 ! files_of "$dev" | grep -E '^/usr/(bin|share/humigraph)/' || fail "libkelvora-dev holds programs or presets"
+[ -z "$python" ] || ! files_of "$python" | grep -vE '^/usr/(lib/python3/dist-packages|share/doc/python3-kelvora)/' ||
+  fail "python3-kelvora holds more than the module"
 
 root=$work/root
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
@@ -77,7 +90,7 @@ for file in usr/bin/kelvora usr/bin/kelvora-state usr/bin/humigraph \
             usr/include/kelvora/plotting/figure.hpp; do
   [ -s "$root/$file" ] || fail "the packages lack $file"
 done
-for package in kelvora kelvora-data libkelvora-dev; do
+for package in "${packages[@]}"; do
   for file in copyright changelog.Debian.gz; do
     [ -s "$root/usr/share/doc/$package/$file" ] || fail "$package lacks its $file"
   done
@@ -123,6 +136,18 @@ check_programs() {  # check_programs BIN_DIR PRESET_DIR
 check_programs "$root/usr/bin"
 bin=$root/usr/bin
 
+# The module as Debian's python3 loads it from the given folder; it draws a preset's chart.
+check_python_module() {  # check_python_module DIST_PACKAGES
+  PYTHONPATH=$1 /usr/bin/python3 -c "
+import kelvora
+chart = kelvora.chart.Chart('ashrae')
+chart.add_points({'A': [25, 50]})
+assert 'id=\"point_a\"' in chart.to_svg()
+print(kelvora.__file__)" > "$work/python.log" 2>&1 || { cat "$work/python.log" >&2; fail "the Python module does not work"; }
+  grep -qF "$1/kelvora." "$work/python.log" || fail "python3 imported another module: $(cat "$work/python.log")"
+}
+[ -z "$python" ] || check_python_module "$root/usr/lib/python3/dist-packages"
+
 # The preset must come from the extracted root: spoil it there and the error names that file.
 preset=$root/usr/share/humigraph/chart_styles/ashrae_chart_style.json
 echo '{' > "$preset"
@@ -149,19 +174,20 @@ echo "lintian: no errors or warnings in $(basename -a "${debs[@]}" | paste -sd' 
 if [ "$install_cycle" = --install-cycle ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "Not root: skipping the install/remove cycle of the packages"
-  elif dpkg-query -W -f='${Status}' kelvora kelvora-data libkelvora-dev 2>/dev/null | grep -q 'ok installed'; then
+  elif dpkg-query -W -f='${Status}' "${packages[@]}" 2>/dev/null | grep -q 'ok installed'; then
     echo "Kelvora packages already installed here: skipping the install/remove cycle"
   else
     dpkg --install "${debs[@]}" > "$work/dpkg.log" || { cat "$work/dpkg.log" >&2; fail "dpkg --install failed"; }
-    files=$(dpkg-query --listfiles kelvora kelvora-data libkelvora-dev | grep -E '^/usr/(bin|share/humigraph|include/kelvora)/')
+    files=$(dpkg-query --listfiles "${packages[@]}" | grep -E '^/usr/(bin|share/humigraph|include/kelvora|lib/python3)/')
     check_programs /usr/bin
+    [ -z "$python" ] || check_python_module /usr/lib/python3/dist-packages
     pkg-config --exists hygrocalc humigraph || fail "pkg-config finds no installed hygrocalc, humigraph"
     # Minimal images may tell dpkg to leave manual pages out.
     if ! grep -qs '^path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
       [ "$(man -w kelvora-state)" = /usr/share/man/man1/kelvora-state.1.gz ] ||
         fail "man finds no kelvora-state page"
     fi
-    dpkg --purge kelvora libkelvora-dev kelvora-data >> "$work/dpkg.log" ||
+    dpkg --purge "${packages[@]}" >> "$work/dpkg.log" ||
       { cat "$work/dpkg.log" >&2; fail "dpkg --purge failed"; }
     while read -r file; do
       [ -d "$file" ] || [ ! -e "$file" ] || fail "$file is left after the removal"
