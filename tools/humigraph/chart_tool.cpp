@@ -7,6 +7,7 @@
 #include <string>
 
 #include "humigraph/humigraph.hpp"
+#include "humigraph/models/json_text.hpp"
 #include "plotting/output.hpp"
 
 namespace humigraph {
@@ -179,17 +180,27 @@ void check_combination(const ToolOptions& options) {
   }
 }
 
-// A JSON text given inline, or the path of a file holding one.
-Json json_argument(const std::string& text, std::string_view option) {
+Json read_json_text(const std::string& text, std::string_view option) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
     try {
-      return Json::parse(text);
+      return parse_json_text(text, option);
     } catch (const Json::parse_error& error) {
       throw UsageError(std::string(option) + ": invalid JSON: " + error.what());
     }
   }
   return read_json_file(text, option);
+}
+
+// A JSON text given inline, or the path of a file holding one.
+Json json_argument(const std::string& text, std::string_view option) {
+  try {
+    return read_json_text(text, option);
+  } catch (const ValidationError& error) {
+    // "--points: A.style[0]: ..." rather than the record form "--points.A.style[0]".
+    if (error.record() != option || error.field().empty()) throw;
+    throw UsageError(std::string(option) + ": " + error.field() + ": " + error.message());
+  }
 }
 
 std::optional<Json> optional_json(const std::optional<std::string>& text, std::string_view option) {
