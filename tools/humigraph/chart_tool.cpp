@@ -1,5 +1,7 @@
 #include "tools/humigraph/chart_tool.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -275,9 +277,20 @@ void run(const ToolOptions& options, std::ostream& out) {
   render(chart, options);
 }
 
-// The first line of a message, so that every failure reads as one line.
-std::string first_line(const std::string& text) {
-  return text.substr(0, text.find('\n'));
+// A message on one line: control characters (a newline in a file name, say) are written as
+// escapes instead of breaking or cutting the line.
+std::string one_line(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      line += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 }  // namespace
@@ -298,7 +311,7 @@ int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
     run(options, out);
     return 0;
   } catch (const std::exception& error) {
-    err << "humigraph: " << first_line(error.what()) << "\n";
+    err << "humigraph: " << one_line(error.what()) << "\n";
     return 1;
   }
 }
