@@ -19,7 +19,11 @@ using airprops::PropsSI;
 constexpr double kAirMolarMass = 0.02896546;  // kg/mol
 constexpr double kAirGasConstant = 8.31451;   // J/(mol·K)
 
-// Reference values of the equation of state, ten significant digits each.
+// Reference values of the equation of state for air of E. W. Lemmon, R. T. Jacobsen,
+// S. G. Penoncello and D. G. Friend, "Thermodynamic Properties of Air and Mixtures of Nitrogen,
+// Argon, and Oxygen from 60 to 2000 K at Pressures to 2000 MPa", J. Phys. Chem. Ref. Data 29(3),
+// 331–385 (2000), as CoolProp 6 evaluates it with PropsSI(..., "Air") (M = 0.02896546 kg/mol,
+// R = 8.31451 J/(mol·K)); ten significant digits each.
 struct ReferenceRow {
   double t_celsius;
   double pressure_pa;
@@ -116,30 +120,34 @@ std::string RowName(const testing::TestParamInfo<ReferenceRow>& info) {
 INSTANTIATE_TEST_SUITE_P(PublishedStates, ReferenceTable, testing::ValuesIn(kReferenceRows),
                          RowName);
 
-TEST(AirState, IntermediateValuesAtRoomConditions) {
-  const airprops::AirState state = airprops::GetAirStateFromTP(298.15, 101325.0);
-  const double cv_over_r = 2.5000508761865228 + 0.00086532749676608729;
-  const struct {
-    const char* name;
-    double value;
-    double expected;
-  } checks[] = {
-      {"tau", state.tau, 0.44484722455140036},
-      {"delta", state.delta, 0.0039135184351605417},
-      {"tau2_a0_tautau", state.tau2_a0_tautau, -2.5000508761865228},
-      {"delta_ar_delta", state.delta_ar_delta, -0.00032907458114231277},
-      {"delta2_ar_deltadelta", state.delta2_ar_deltadelta, 3.0140278199264347e-06},
-      {"tau2_ar_tautau", state.tau2_ar_tautau, -0.00086532749676608729},
-      {"delta_tau_ar_deltatau", state.delta_tau_ar_deltatau, -0.0023897475815016968},
-      {"Dmolar", PropsSI("Dmolar", "T", 298.15, "P", 101325.0, "Air"), 40.887266555026791},
-      {"Cpmass", PropsSI("Cpmass", "T", 298.15, "P", 101325.0, "Air"), 1006.3081425141253},
-      {"Cvmass", PropsSI("Cvmass", "T", 298.15, "P", 101325.0, "Air"),
-       cv_over_r * kAirGasConstant / kAirMolarMass},
-      {"Cp0mass", PropsSI("Cp0mass", "T", 298.15, "P", 101325.0, "Air"),
-       3.5000508761865228 * kAirGasConstant / kAirMolarMass},
-  };
-  for (const auto& check : checks) {
-    EXPECT_NEAR(check.value, check.expected, 1e-12 * std::abs(check.expected)) << check.name;
+// The heat capacities obey their defining relations in the reduced Helmholtz energy:
+//   cv / R  = −τ² (α⁰_ττ + αʳ_ττ)
+//   cp⁰ / R = 1 − τ² α⁰_ττ
+//   cp / R  = cv / R + (1 + δ αʳ_δ − δ τ αʳ_δτ)² / (1 + 2 δ αʳ_δ + δ² αʳ_δδ)
+//   Z       = 1 + δ αʳ_δ,  with τ = T_r / T and δ = ρ / ρ_r (T_r = 132.6312 K, ρ_r = 10447.7
+//   mol/m³).
+TEST(AirState, HeatCapacitiesFollowFromTheHelmholtzDerivatives) {
+  for (const ReferenceRow& row : {kReferenceRows[0], kReferenceRows[5], kReferenceRows[6]}) {
+    SCOPED_TRACE(KelvinOf(row));
+    const airprops::AirState state = airprops::GetAirStateFromTP(KelvinOf(row), row.pressure_pa);
+    EXPECT_NEAR(state.tau, 132.6312 / KelvinOf(row), 1e-15);
+    EXPECT_NEAR(state.delta * 10447.7, row.d_molar, TenDigitTolerance(row.d_molar));
+    const double cv_over_r = -(state.tau2_a0_tautau + state.tau2_ar_tautau);
+    const double cp0_over_r = 1 - state.tau2_a0_tautau;
+    const double numerator = 1 + state.delta_ar_delta - state.delta_tau_ar_deltatau;
+    const double cp_over_r =
+        cv_over_r +
+        numerator * numerator / (1 + 2 * state.delta_ar_delta + state.delta2_ar_deltadelta);
+    const auto mass = [](double over_r) { return over_r * kAirGasConstant / kAirMolarMass; };
+    const double T = KelvinOf(row), P = row.pressure_pa;
+    EXPECT_NEAR(PropsSI("Cvmass", "T", T, "P", P, "Air"), mass(cv_over_r), 1e-12 * mass(cv_over_r));
+    EXPECT_NEAR(PropsSI("Cp0mass", "T", T, "P", P, "Air"), mass(cp0_over_r),
+                1e-12 * mass(cp0_over_r));
+    EXPECT_NEAR(PropsSI("Cpmass", "T", T, "P", P, "Air"), mass(cp_over_r), 1e-12 * mass(cp_over_r));
+    EXPECT_NEAR(PropsSI("Z", "T", T, "P", P, "Air"), 1 + state.delta_ar_delta, 1e-15);
+    // Near ambient air is nearly ideal: cp⁰ ≈ 3.5 R and cp − cv ≈ R.
+    EXPECT_NEAR(cp0_over_r, 3.5, 0.01);
+    EXPECT_NEAR(cp_over_r - cv_over_r, 1, 0.01);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,19 @@ struct SpecialCase {
   double flow_rate;
   std::vector<std::string> expected;  // total, sensible, latent
 };
+
+// A failing case prints its inputs, not the bytes of the struct.
+void PrintTo(const SpecialCase& c, std::ostream* out) {
+  const auto column = [&](const Column& col) {
+    *out << "{" << col.dry_bulb << " °C, " << col.hum_ratio_g_kg << " g/kg, " << col.enthalpy
+         << " kJ/kg, " << col.density << " kg/m³}";
+  };
+  *out << c.name << ": ";
+  column(c.first);
+  *out << " -> ";
+  column(c.last);
+  *out << " at " << c.flow_rate << " m³/h";
+}
 
 class EnergyBalanceSpecialCase : public testing::TestWithParam<SpecialCase> {};
 
@@ -95,6 +109,20 @@ TEST(EnergyBalance, SplitsTheTotalWithTheRoundedSpecificHeatAtTheMeanTemperature
   EXPECT_EQ(std::get<double>(balance->sensible), sensible);
   EXPECT_EQ(std::get<double>(balance->latent), round_to(total - sensible, 2));
   EXPECT_NEAR(sensible, 5.94, 0.01);  // about 1.006 kJ/(kg·K) for air near room temperature
+}
+
+TEST(EnergyBalance, CoolingCoilWorkedByHand) {
+  // 35 °C, 14 g/kg, 71.1 kJ/kg, 1.13 kg/m³ cooled to 15 °C, 10 g/kg, 40.3 kJ/kg, 1.21 kg/m³ at
+  // sea level, 3600 m³/h:
+  //   mass flow  = (1.13 + 1.21) / 2 × 3600 / 3600          = 1.17 kg/s
+  //   total      = 1.17 × (40.3 − 71.1)                     = −36.036  → −36.04 kW
+  //   cp at the mean 25 °C, 101325 Pa (Lemmon et al. 2000)  = 1006.308143 J/(kg·K) → 1006.3081
+  //   sensible   = 1.17 × 1.0063081 × (15 − 35)             = −23.5476 → −23.55 kW
+  //   latent     = −36.04 − (−23.55)                        = −12.49 kW
+  const auto balance = compute_energy_balance(
+      table_of({{35, 14, 71.1, 1.13}, {15, 10, 40.3, 1.21}}), 3600, kSeaLevelPa);
+  ASSERT_TRUE(balance.has_value());
+  EXPECT_EQ(texts_of(*balance), (std::vector<std::string>{"-36.04", "-23.55", "-12.49"}));
 }
 
 TEST(EnergyBalance, UsesOnlyTheFirstAndTheNewestPoint) {

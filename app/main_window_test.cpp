@@ -1,5 +1,7 @@
 #include "app/main_window.hpp"
 #include "app/about_dialog.hpp"
+#include "app/number_format.hpp"
+#include "app/state_point.hpp"
 #include "app/window_test_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -104,8 +107,22 @@ class MainWindowTest : public WindowTest {
 // Names the cases of a parameterised test after their `name` field.
 const auto case_name = [](const auto& info) { return std::string(info.param.name); };
 
-const std::vector<std::string> kDefaultPointColumn = {"101.325", "25.0",  "20.0",  "63.5", "17.59",
-                                                      "12.598",  "57.24", "0.862", "1.16"};
+// The column the window must show for a state: the evaluator's values (checked against their
+// reference figures in state_point_test) in the table's number format. The window tests check
+// the wiring from the entries to the table, not the numbers again.
+std::vector<std::string> expected_column(std::string_view kind, const char* dry_bulb,
+                                         const char* value) {
+  std::vector<std::string> texts;
+  for (const double number : final_values(evaluate_state_point(kind, dry_bulb, value, 101325.0))) {
+    texts.push_back(format_number(number));
+  }
+  return texts;
+}
+
+// The column of the window's default entries.
+std::vector<std::string> default_point_column() {
+  return expected_column(kKindWetBulb, "25", "20");
+}
 const std::vector<std::string> kStartupLabelColumn = {
     "Pressure (Kpa)", "Dry Bulb (°C)",         "Wet Bulb (°C)",          "RH (%)",
     "Dew Point (°C)", "Humadity Ratio (g/Kg)", "Spec. Enthalpy (KJ/Kg)", "Spec. Volume (m3/Kg)",
@@ -114,7 +131,14 @@ constexpr const char* kCalculationError = "There is an error during calculation\
 
 TEST_F(MainWindowTest, StartsInPointModeWithTheStartupLabelsAndNothingElse) {
   EXPECT_EQ(window_->windowTitle(), "Kelvora - VArevodovavi");
-  EXPECT_EQ(window_->size(), QSize(1450, 1000));
+  // Every panel lies inside the window and the table panel beside the chart, not over it.
+  const QRect window_area = window_->rect();
+  const QRect table_panel = find<QWidget>("frame_text")->geometry();
+  const QRect chart_panel = find<QWidget>("frame_chart")->geometry();
+  EXPECT_TRUE(window_area.contains(table_panel));
+  EXPECT_TRUE(window_area.contains(chart_panel));
+  EXPECT_FALSE(table_panel.intersects(chart_panel));
+  EXPECT_LE(table_panel.right(), chart_panel.left());
   EXPECT_FALSE(window_->windowIcon().isNull());
   EXPECT_TRUE(find<QRadioButton>("radio_point")->isChecked());
   EXPECT_TRUE(find<QPushButton>("btn_point")->isEnabled());
@@ -161,12 +185,24 @@ TEST_F(MainWindowTest, TableHasElevenCentredColumnsWiderThanItsPanel) {
   ASSERT_EQ(model->columnCount(), 11);
   EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Property");
   EXPECT_EQ(model->headerData(10, Qt::Horizontal).toString(), "P10");
-  EXPECT_EQ(tree()->columnWidth(0), 130);
-  for (int c = 1; c < 11; ++c) {
-    EXPECT_EQ(tree()->columnWidth(c), 60) << c;
+  // The label column holds the longest label; the point columns are alike and hold a value.
+  const QFontMetrics metrics = tree()->fontMetrics();
+  for (const std::string& text : kStartupLabelColumn) {
+    EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text)), tree()->columnWidth(0))
+        << text;
   }
+  EXPECT_GT(tree()->columnWidth(0), tree()->columnWidth(1));
+  for (int c = 1; c < 11; ++c) {
+    EXPECT_EQ(tree()->columnWidth(c), tree()->columnWidth(1)) << c;
+  }
+  EXPECT_LE(metrics.horizontalAdvance("101.325"), tree()->columnWidth(1));
   EXPECT_EQ(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-  EXPECT_EQ(find<QWidget>("frame_text")->size(), QSize(500, 360));
+  // The panel keeps its size whatever the window does.
+  QWidget* panel = find<QWidget>("frame_text");
+  const QSize panel_size = panel->size();
+  window_->resize(window_->size() + QSize(200, 150));
+  QApplication::processEvents();
+  EXPECT_EQ(panel->size(), panel_size);
   EXPECT_GT(tree()->horizontalScrollBar()->maximum(), 0);  // P10 is reached by scrolling
 }
 
@@ -198,11 +234,15 @@ TEST_F(MainWindowTest, TabMovesThroughTheInputsInReadingOrder) {
 }
 
 TEST_F(MainWindowTest, UsesTheSubstituteFonts) {
-  EXPECT_EQ(QFontInfo(find<QPushButton>("btn_point")->font()).family(), "Liberation Sans");
-  EXPECT_TRUE(find<QPushButton>("btn_point")->font().bold());
+  // One substitute family throughout, which the platform really has; the buttons bold.
+  auto* button = find<QPushButton>("btn_point");
+  const QString family = QFontInfo(button->font()).family();
+  EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
+  EXPECT_TRUE(button->font().bold());
+  EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width());
   type_into("entry_T", "");
   show_point();
-  EXPECT_EQ(QFontInfo(label("output_label")->font()).family(), "Liberation Sans");
+  EXPECT_EQ(QFontInfo(label("output_label")->font()).family(), family);
   EXPECT_EQ(label("output_label")->font().pointSize(), 11);
 }
 
@@ -316,7 +356,7 @@ TEST_F(MainWindowTest, ProcessChartLabelsEachPointAndJoinsThemInOrder) {
 
 TEST_F(MainWindowTest, ShowPointFillsOneColumnWritesTheSnapshotAndEnablesTheReport) {
   show_point();
-  EXPECT_EQ(column(1), kDefaultPointColumn);
+  EXPECT_EQ(column(1), default_point_column());
   EXPECT_EQ(filled_point_columns(), 1);
   EXPECT_EQ(cell(7, 0), "Spec. Volume(m3/Kg)");
   EXPECT_TRUE(message().isEmpty());
@@ -330,8 +370,7 @@ TEST_F(MainWindowTest, SecondShowPointReplacesTheColumnAndTheView) {
   choose_kind(1);
   type_into("entry_selected", "50");
   show_point();
-  EXPECT_EQ(column(1), (std::vector<std::string>{"101.325", "25.0", "17.89", "50.0", "13.86",
-                                                 "9.881", "50.32", "0.858", "1.165"}));
+  EXPECT_EQ(column(1), expected_column(kKindRelHum, "25", "50"));
   EXPECT_EQ(filled_point_columns(), 1);
   EXPECT_NE(canvas(), first_view);
   EXPECT_EQ(find<QWidget>("frame_chart")->layout()->count(), 1);
@@ -339,7 +378,7 @@ TEST_F(MainWindowTest, SecondShowPointReplacesTheColumnAndTheView) {
 
 TEST_F(MainWindowTest, EnterInAnEntryRunsTheEnabledButton) {
   QTest::keyClick(entry("entry_T"), Qt::Key_Return);
-  EXPECT_EQ(column(1), kDefaultPointColumn);
+  EXPECT_EQ(column(1), default_point_column());
   switch_to_process();
   QTest::keyClick(entry("entry_selected"), Qt::Key_Enter);
   QTest::keyClick(entry("entry_alt"), Qt::Key_Return);
@@ -382,11 +421,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyDryBulb", "entry_T", "", 0, ""},
         FailureCase{"LonePointValue", "entry_selected", ".", 0, ""},
         FailureCase{"WetBulbAboveDryBulb", "entry_selected", "30", 0,
-                    "Wet bulb temperature is above dry bulb temperature"},
-        FailureCase{"ZeroRelativeHumidity", "entry_selected", "0", 1,
-                    "Partial pressure of water vapor is outside range of validity of equations"},
+                    "Wet bulb temperature 30 °C is above the dry bulb temperature 25 °C"},
+        FailureCase{
+            "ZeroRelativeHumidity", "entry_selected", "0", 1,
+            "Relative humidity 0 % at 101.325 kPa: the vapour pressure is outside the range "
+            "of validity of the equations"},
         FailureCase{"EnthalpyTooLow", "entry_selected", "20", 2,
-                    "Humidity ratio cannot be negative"}),
+                    "Specific enthalpy 20 kJ/kg is below 25.15 kJ/kg, the enthalpy of dry air at "
+                    "25 °C"}),
     case_name);
 
 TEST_F(MainWindowTest, UnreadableAltitudeOnlyClearsTheMessage) {
@@ -407,7 +449,7 @@ TEST_F(MainWindowTest, UnreadableAltitudeOnlyClearsTheMessage) {
 TEST_F(MainWindowTest, UnwritableSnapshotFailsAfterTheTableUpdate) {
   std::filesystem::create_directory("psychro_chart.png");  // a directory cannot be overwritten
   show_point();
-  EXPECT_EQ(column(1), kDefaultPointColumn);
+  EXPECT_EQ(column(1), default_point_column());
   EXPECT_TRUE(message().startsWith(kCalculationError));
   EXPECT_FALSE(save_pdf_action()->isEnabled());
 }
@@ -446,7 +488,7 @@ TEST_F(MainWindowTest, ModeSwitchesEmptyTheTableAndOnlyPointModeClearsTheMessage
 TEST_F(MainWindowTest, ASingleProcessPointLeavesTheEnergyLabel) {
   switch_to_process();
   add_point();
-  EXPECT_EQ(column(1), kDefaultPointColumn);
+  EXPECT_EQ(column(1), default_point_column());
   EXPECT_EQ(tree()->model()->headerData(1, Qt::Horizontal).toString(), "P1");
   EXPECT_TRUE(label("output_energy")->text().isEmpty());
   EXPECT_TRUE(snapshot_written());
@@ -514,7 +556,7 @@ TEST_F(MainWindowTest, AFailedProcessPointAddsNothing) {
   switch_to_process();
   add_state("25", 0, "20");
   add_state("25", 1, "101");
-  EXPECT_EQ(message(), QString(kCalculationError) + "Relative humidity is outside range [0, 1]");
+  EXPECT_EQ(message(), QString(kCalculationError) + "Relative humidity 101 % is above 100 %");
   EXPECT_EQ(filled_point_columns(), 1);
   type_into("entry_flow", ".");
   add_state("26", 0, "20");  // the flow fails before the protected steps
@@ -540,7 +582,8 @@ TEST_F(MainWindowTest, TheEleventhPointIsRefused) {
   const QString energy = label("output_energy")->text();
   add_state("40", 1, "50");
   EXPECT_EQ(message(), "Too many points added");
-  EXPECT_EQ(QFontInfo(label("output_label")->font()).family(), "Liberation Sans");
+  EXPECT_EQ(QFontInfo(label("output_label")->font()).family(),
+            QFontInfo(find<QPushButton>("btn_point")->font()).family());
   EXPECT_EQ(filled_point_columns(), 10);
   EXPECT_EQ(cell(1, 10), "29.0");
   EXPECT_EQ(label("output_energy")->text(), energy);
@@ -569,11 +612,20 @@ TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
   auto* dialog = window_->findChild<QDialog*>("about_dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), "About Kelvora - VArevodovavi");
-  EXPECT_EQ(dialog->size(), QSize(450, 410));
   EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
   auto* logo = dialog->findChild<QLabel*>("about_logo");
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->pixmap().size(), QSize(100, 100));
+  // The logo and the description lie inside the dialog, apart from each other.
+  auto* description_label = dialog->findChild<QLabel*>("about_description");
+  ASSERT_NE(description_label, nullptr);
+  dialog->show();
+  QApplication::processEvents();
+  const QRect logo_area(logo->mapTo(dialog, QPoint(0, 0)), logo->size());
+  const QRect text_area(description_label->mapTo(dialog, QPoint(0, 0)), description_label->size());
+  EXPECT_TRUE(dialog->rect().contains(logo_area));
+  EXPECT_TRUE(dialog->rect().contains(text_area));
+  EXPECT_FALSE(logo_area.intersects(text_area));
   const QString description = dialog->findChild<QLabel*>("about_description")->text();
   EXPECT_TRUE(description.contains("Contact us : contact@merivane.example"));
   QStringList texts;

@@ -30,7 +30,10 @@ TEST(RoundToTest, RoundsTheExactBinaryValueWithTiesToEven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
-    EXPECT_EQ(round_to(c.value, c.decimals), c.expected);
+    const double rounded = round_to(c.value, c.decimals);
+    EXPECT_EQ(rounded, c.expected);
+    // == cannot tell -0.0 from 0.0.
+    EXPECT_EQ(std::signbit(rounded), std::signbit(c.expected));
   }
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace kelvora {
@@ -21,18 +23,65 @@ inline constexpr std::string_view kKindHumRatio = "Humadity Ratio (Gw/KGda)";
 inline constexpr std::array<std::string_view, 4> kKinds{kKindWetBulb, kKindRelHum, kKindEnthalpy,
                                                         kKindHumRatio};
 
+// A quantity the user types: its name in messages, its unit as shown, and whether a leading
+// minus is allowed (temperatures, enthalpies and altitudes below sea level can be negative).
+struct EntryField {
+  std::string_view name;
+  std::string_view unit;
+  bool negative_allowed;
+};
+inline constexpr EntryField kAltitudeField{"Altitude", "m", true};
+inline constexpr EntryField kFlowRateField{"Flow rate", "m³/h", false};
+inline constexpr EntryField kDryBulbField{"Dry bulb temperature", "°C", true};
+
+// The lowest altitude accepted, m (the shore of the Dead Sea lies at about -430 m).
+inline constexpr double kLowestAltitude = -500;
+
+// The field of the value entry for a kind of kKinds. Throws std::invalid_argument otherwise.
+const EntryField& value_field(std::string_view kind);
+
+// "Wet bulb temperature (°C)": the field's name and unit, as an entry's accessible name.
+std::string field_caption(const EntryField& field);
+
+// A failure caused by one entry; the message names the field and the value in the user's units.
+class EntryError : public std::invalid_argument {
+ public:
+  EntryError(const EntryField& field, const std::string& message)
+      : std::invalid_argument(message), field_(field) {}
+  const EntryField& field() const noexcept { return field_; }
+
+ private:
+  EntryField field_;
+};
+
+// Whether an entry of this field may hold the text while the user is still typing: digits,
+// at most one decimal point, and one leading minus where the field allows it. An empty text,
+// a lone point or a lone minus may be typed on the way to a number.
+bool entry_text_allowed(const EntryField& field, std::string_view text);
+
 // Reads an entry's text: digits with at most one decimal point and at least one digit
 // (".5" and "5." are numbers). Throws std::invalid_argument for anything else.
 double parse_number(std::string_view text);
 
-// Pressure in Pa of the standard atmosphere at the altitude text (m). Throws
-// std::invalid_argument for a text that is not a number, std::domain_error above the atmosphere.
+// Reads an entry of a field: a number as parse_number, with one leading minus where the field
+// allows it ("-0" reads as 0). Throws EntryError naming the field: "Altitude: not a number".
+double parse_entry(const EntryField& field, std::string_view text);
+
+// Pressure in Pa of the standard atmosphere at the altitude text (m), from -500 m to the top of
+// the atmosphere at 44,330.76 m. Throws EntryError for any other text.
 double pressure_from_altitude_text(std::string_view altitude_text);
 
 // kind is one of kKinds; the value is in °C, %, kJ/kg or g/kg by kind; pressure in Pa.
-// Throws std::invalid_argument (hygrocalc::InvalidValue for the library's checks).
+// Throws EntryError naming the entry whose value the property library refused, in the user's
+// units ("Relative humidity 100.5 % is above 100 %"), std::invalid_argument for an unknown kind.
 StatePoint evaluate_state_point(std::string_view kind, std::string_view dry_bulb_text,
                                 std::string_view value_text, double pressure);
+
+// What makes an evaluated state not real air although it is no failure, empty when nothing
+// does: above saturation ("above saturation: RH 193.2 % — fog"), a wet bulb so low that the
+// humidity ratio is held at the library's minimum, a vapour pressure at or above the total
+// pressure. Several notices are joined by "; ".
+std::string state_notice(const StatePoint& point);
 
 // The nine rounded values in table-row order: kPa, °C, °C, %, °C, g/kg, kJ/kg, m³/kg, kg/m³.
 std::array<double, 9> final_values(const StatePoint& point);

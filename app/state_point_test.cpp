@@ -97,13 +97,36 @@ TEST_F(StatePointTest, TableValuesOfTheEntries) {
 
 TEST_F(StatePointTest, StatePointKeepsUnroundedValues) {
   const StatePoint point = evaluate_state_point(kKindRelHum, "25", "55", 101325);
-  // The fraction goes back to percent last, with its rounding error.
-  EXPECT_EQ(point.RH, 55.00000000000001);
+  // The fraction goes back to percent last, with its rounding error, which is not rounded away.
+  EXPECT_NE(point.RH, 55.0);
+  EXPECT_NEAR(point.RH, 55, 1e-12);
   EXPECT_EQ(point.P, 101325);
   EXPECT_EQ(point.Tdb, 25);
 }
 
-TEST_F(StatePointTest, FailuresCarryTheirOwnText) {
+TEST_F(StatePointTest, BelowZeroStatesOfWinterAndBelowSeaLevel) {
+  // Hand calculations from the ASHRAE relations: at -10 °C the saturation pressure over ice is
+  // 259.87 Pa (Handbook table 3), so 80 % gives p_w = 207.90 Pa and
+  // W = 0.621945 p_w / (101325 - p_w) = 1.2788 g/kg, h = 1.006 (-10) + W (2501 - 18.6) = -6.88.
+  const auto winter = evaluate("0", "-10", kKindRelHum, "80");
+  EXPECT_NEAR(winter[5], 1.2788, 0.0005);
+  EXPECT_NEAR(winter[6], -6.88, 0.01);
+  EXPECT_EQ(winter[1], -10.0);
+
+  // An enthalpy below zero: W = (h - 1.006 t) / (2501 + 1.86 t) = 5.06 / 2482.4 = 2.03835 g/kg.
+  const auto cold_enthalpy = evaluate("0", "-10", kKindEnthalpy, "-5");
+  EXPECT_NEAR(cold_enthalpy[5], 2.03835, 0.0001);
+  EXPECT_EQ(cold_enthalpy[6], -5.0);
+
+  // A negative wet bulb is shown as entered.
+  EXPECT_EQ(evaluate("0", "-5", kKindWetBulb, "-6")[2], -6.0);
+
+  // Handbook table 1 gives 107.478 kPa at -500 m; the Dead Sea shore lies near -430 m.
+  EXPECT_EQ(evaluate("-500", "25", kKindWetBulb, "20")[0], 107.478);
+  EXPECT_NEAR(pressure_from_altitude_text("-430"), 106598, 1);
+}
+
+TEST_F(StatePointTest, FailuresNameTheEntryAndItsValue) {
   struct Case {
     const char* dry_bulb;
     std::string_view kind;
@@ -112,15 +135,27 @@ TEST_F(StatePointTest, FailuresCarryTheirOwnText) {
   };
   const Case cases[] = {
       {"25", kKindRelHum, "0",
-       "Partial pressure of water vapor is outside range of validity of equations"},
-      {"25", kKindEnthalpy, "20", "Humidity ratio cannot be negative"},
-      {"25", kKindRelHum, "101", "Relative humidity is outside range [0, 1]"},
-      {"201", kKindHumRatio, "10", "Dry bulb temperature must be in range [-100, 200]°C"},
-      {"25", kKindWetBulb, "26", "Wet bulb temperature is above dry bulb temperature"},
-      {"", kKindWetBulb, "20", "\"\" is not a number"},
+       "Relative humidity 0 % at 101.325 kPa: the vapour pressure is outside the range of "
+       "validity of the equations"},
+      {"25", kKindEnthalpy, "20",
+       "Specific enthalpy 20 kJ/kg is below 25.15 kJ/kg, the enthalpy of dry air at 25 °C"},
+      {"25", kKindRelHum, "101", "Relative humidity 101 % is above 100 %"},
+      {"25", kKindRelHum, "100.5", "Relative humidity 100.5 % is above 100 %"},
+      {"201", kKindHumRatio, "10", "Dry bulb temperature 201 °C is above 200 °C"},
+      {"-101", kKindRelHum, "50", "Dry bulb temperature -101 °C is below -100 °C"},
+      // The dry bulb is checked before the wet bulb is compared with it.
+      {"201", kKindWetBulb, "250", "Dry bulb temperature 201 °C is above 200 °C"},
+      {"25", kKindWetBulb, "26",
+       "Wet bulb temperature 26 °C is above the dry bulb temperature 25 °C"},
+      {"25", kKindWetBulb, "-150", "Wet bulb temperature -150 °C is below -100 °C"},
+      {"", kKindWetBulb, "20", "Dry bulb temperature: not a number"},
       // The dry bulb is read before the value.
-      {".", kKindWetBulb, "", "\".\" is not a number"},
-      {"25", kKindRelHum, "", "\"\" is not a number"},
+      {".", kKindWetBulb, "", "Dry bulb temperature: \".\" is not a number"},
+      {"25", kKindRelHum, "", "Relative humidity: not a number"},
+      {"25", kKindWetBulb, "-", "Wet bulb temperature: \"-\" is not a number"},
+      {"25", kKindWetBulb, "--5", "Wet bulb temperature: \"--5\" is not a number"},
+      {"25", kKindRelHum, "-5", "Relative humidity -5 % cannot be negative"},
+      {"25", kKindHumRatio, "-2.5", "Humidity ratio -2.5 g/kg cannot be negative"},
       {"25", "Dew point", "20", "Unknown kind of second property: \"Dew point\""},
   };
   for (const Case& c : cases) {
@@ -130,20 +165,105 @@ TEST_F(StatePointTest, FailuresCarryTheirOwnText) {
   }
 }
 
+TEST_F(StatePointTest, FailuresCarryTheFieldThatCausedThem) {
+  const auto field_of = [](const char* dry_bulb, std::string_view kind, const char* value) {
+    try {
+      evaluate_state_point(kind, dry_bulb, value, 101325);
+    } catch (const EntryError& error) {
+      return std::string(error.field().name);
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(field_of("201", kKindWetBulb, "20"), "Dry bulb temperature");
+  EXPECT_EQ(field_of("25", kKindWetBulb, "26"), "Wet bulb temperature");
+  EXPECT_EQ(field_of("25", kKindEnthalpy, "20"), "Specific enthalpy");
+}
+
 TEST_F(StatePointTest, VeryDryAirHighUpIsOutsideTheEquations) {
+  // The standard atmosphere at 20 km: 101.325 (1 - 2.25577e-5 * 20000)^5.2559 = 4.328 kPa.
   const double pressure = pressure_from_altitude_text("20000");
   EXPECT_THAT([&] { evaluate_state_point(kKindHumRatio, "25", "0", pressure); },
-              ThrowsMessage<hygrocalc::InvalidValue>(StrEq(
-                  "Partial pressure of water vapor is outside range of validity of equations")));
+              ThrowsMessage<EntryError>(StrEq(
+                  "Humidity ratio 0 g/kg at 4.328 kPa: the vapour pressure is outside the range "
+                  "of validity of the equations")));
 }
 
 TEST_F(StatePointTest, AltitudeTextBecomesThePressure) {
   EXPECT_EQ(pressure_from_altitude_text("0"), 101325);
+  EXPECT_EQ(pressure_from_altitude_text("-0"), 101325);
   EXPECT_NEAR(pressure_from_altitude_text("1000"), 89874.52, 0.01);
-  EXPECT_THROW(pressure_from_altitude_text(""), std::invalid_argument);
-  EXPECT_THROW(pressure_from_altitude_text("."), std::invalid_argument);
-  EXPECT_THROW(pressure_from_altitude_text("44331"), std::domain_error);
   EXPECT_NO_THROW(pressure_from_altitude_text("44330.76"));
+  struct Case {
+    const char* altitude;
+    const char* message;
+  };
+  const Case refused[] = {
+      {"", "Altitude: not a number"},
+      {".", "Altitude: \".\" is not a number"},
+      {"44331", "Altitude: above 44,330 m, where the standard atmosphere ends"},
+      {"-500.5", "Altitude -500.5 m is below -500 m"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.altitude);
+    EXPECT_THAT([&] { pressure_from_altitude_text(c.altitude); },
+                ThrowsMessage<EntryError>(StrEq(c.message)));
+  }
+}
+
+TEST_F(StatePointTest, NoticesOfStatesThatAreNotRealAir) {
+  struct Case {
+    const char* altitude;
+    const char* dry_bulb;
+    std::string_view kind;
+    const char* value;
+    const char* notice;  // a part of the notice; empty when there is none
+  };
+  const Case cases[] = {
+      {"0", "25", kKindWetBulb, "20", ""},
+      {"0", "25", kKindRelHum, "100", ""},
+      {"0", "25", kKindEnthalpy, "25.15", ""},
+      // 30 g/kg at 25 °C is 147.1 % (the table value of the edge cases).
+      {"0", "25", kKindHumRatio, "30", "above saturation: RH 147.1 % — fog"},
+      // Dry air at 50 °C has a wet bulb near 18 °C; 5 °C cannot be reached.
+      {"0", "50", kKindWetBulb, "5", "humidity ratio held at the minimum 0.0001 g/kg"},
+      // Steam tables: 198.67 kPa saturation pressure at 120 °C, so 60 % is 119.2 kPa.
+      {"0", "120", kKindRelHum, "60", "at or above the total pressure 101.325 kPa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dry_bulb << " C, " << c.kind << " " << c.value);
+    const std::string notice = state_notice(
+        evaluate_state_point(c.kind, c.dry_bulb, c.value, pressure_from_altitude_text(c.altitude)));
+    if (*c.notice == '\0') {
+      EXPECT_EQ(notice, "");
+    } else {
+      EXPECT_THAT(notice, ::testing::HasSubstr(c.notice));
+    }
+  }
+  EXPECT_THAT(state_notice(evaluate_state_point(kKindRelHum, "120", "60", 101325)),
+              ::testing::StartsWith("vapour pressure 119.2"));
+}
+
+TEST(EntryTextTest, MinusOnlyWhereTheFieldAllowsIt) {
+  struct Case {
+    const char* text;
+    bool signed_field;
+    bool unsigned_field;
+  };
+  const Case cases[] = {
+      {"", true, true},      {"-", true, false},     {"-10", true, false},  {"-.5", true, false},
+      {"10.", true, true},   {"1.2.", false, false}, {"--1", false, false}, {"1-", false, false},
+      {"1e5", false, false}, {" 1", false, false},   {"2,5", false, false}, {".", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(entry_text_allowed(kDryBulbField, c.text), c.signed_field);
+    EXPECT_EQ(entry_text_allowed(kFlowRateField, c.text), c.unsigned_field);
+  }
+  EXPECT_TRUE(value_field(kKindWetBulb).negative_allowed);
+  EXPECT_TRUE(value_field(kKindEnthalpy).negative_allowed);
+  EXPECT_FALSE(value_field(kKindRelHum).negative_allowed);
+  EXPECT_FALSE(value_field(kKindHumRatio).negative_allowed);
+  EXPECT_EQ(field_caption(value_field(kKindWetBulb)), "Wet bulb temperature (°C)");
 }
 
 TEST(ParseNumberTest, ReadsUnsignedDecimalsOnly) {

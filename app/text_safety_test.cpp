@@ -16,6 +16,7 @@
 #include "app/pdf_document.hpp"
 #include "app/pdf_inspection.hpp"
 #include "humigraph/chart.hpp"
+#include "plotting/figure.hpp"
 
 namespace kelvora {
 namespace {
@@ -93,6 +94,37 @@ TEST(TextSafetyTest, ChartTextsStayTextOfAWellFormedSvg) {
     EXPECT_TRUE(texts.contains(expected)) << "lost or altered: " << expected;
   }
   EXPECT_THAT(svg, ::testing::Not(::testing::HasSubstr("<A&B>"))) << "markup left unescaped";
+}
+
+// The value of every `id` attribute in document order.
+void collect_ids(xmlNodePtr node, std::vector<std::string>& ids) {
+  for (; node != nullptr; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    std::unique_ptr<xmlChar, void (*)(void*)> id(xmlGetProp(node, BAD_CAST "id"), xmlFree);
+    if (id) ids.emplace_back(reinterpret_cast<const char*>(id.get()));
+    collect_ids(node->children, ids);
+  }
+}
+
+// Item ids are attribute values: every markup character in them must be escaped, whichever
+// quote or bracket it is, and the parsed attribute must give back the id as it was set.
+TEST(TextSafetyTest, GroupIdsWithMarkupCharactersRoundTrip) {
+  const std::vector<std::string> given{"fig \"double\"", "axes 'single'", "line <a&b>",
+                                       "text a>b &amp;", "quote\"'mix"};
+  plotting::Figure figure{3.0, 2.0, 100.0};
+  figure.set_gid(given[0]);
+  plotting::Axes& axes = figure.add_axes();
+  axes.set_gid(given[1]);
+  axes.plot({0, 1}, {0, 1})->set_gid(given[2]);
+  axes.text(0.5, 0.5, "t")->set_gid(given[3]);
+  axes.background().set_gid(given[4]);
+  const XmlDocument parsed(figure.to_svg());
+  ASSERT_NE(parsed.document, nullptr) << "the SVG is not well-formed XML";
+  std::vector<std::string> ids;
+  collect_ids(xmlDocGetRootElement(parsed.document), ids);
+  for (const std::string& id : given) {
+    EXPECT_THAT(ids, ::testing::Contains(id)) << "lost or altered: " << id;
+  }
 }
 
 // PDF strings are delimited by parentheses and escape with a backslash.

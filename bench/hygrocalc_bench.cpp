@@ -67,6 +67,17 @@ void BM_GetTWetBulbFromHumRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_GetTWetBulbFromHumRatio);
 
+// The form that parallel callers use: the unit system passed in, the selection never read.
+void BM_GetTWetBulbFromHumRatioExplicitUnits(benchmark::State& state) {
+  double t = 25, hum_ratio = 0.01;
+  run(state, [&] {
+    benchmark::DoNotOptimize(t);
+    benchmark::DoNotOptimize(hum_ratio);
+    return hygrocalc::GetTWetBulbFromHumRatio(hygrocalc::SI, t, hum_ratio, kPressure);
+  });
+}
+BENCHMARK(BM_GetTWetBulbFromHumRatioExplicitUnits);
+
 void BM_GetStandardAtmPressure(benchmark::State& state) {
   double altitude = 1000;
   run(state, [&] {

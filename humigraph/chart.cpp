@@ -1,5 +1,6 @@
 #include "humigraph/chart.hpp"
 
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "humigraph/process_logic.hpp"
 #include "humigraph/work_limits.hpp"
 #include "humigraph/util.hpp"
+#include "plotting/output_formats.hpp"
 
 namespace humigraph {
 namespace {
@@ -94,6 +96,19 @@ std::string with_defs_element(const std::string& svg) {
   return svg.substr(0, tag_end + 1) + "\n<defs></defs>" + svg.substr(tag_end + 1);
 }
 
+// Each vector writer and the plotting output format it writes; the raster writer takes its format
+// from the destination's extension or from the options.
+struct VectorCanvas {
+  FigureCanvas canvas;
+  std::string_view format;
+};
+constexpr std::array kVectorCanvases{VectorCanvas{FigureCanvas::Svg, "svg"},
+                                     VectorCanvas{FigureCanvas::Pdf, "pdf"}};
+
+const plotting::OutputFormat& vector_format(const VectorCanvas& vector) {
+  return *plotting::find_output_format(vector.format);
+}
+
 plotting::AxesRect axes_rect(const std::vector<double>& position) {
   if (position.size() != 4) {
     throw std::invalid_argument(
@@ -112,8 +127,13 @@ FigureCanvas _select_fig_canvas(const SaveDestination& destination,
     return *canvas_cls;
   }
   const auto* path = std::get_if<std::filesystem::path>(&destination);
-  if (path != nullptr && path->string().ends_with(".svg")) {
-    return FigureCanvas::Svg;
+  if (path == nullptr) {
+    return FigureCanvas::Raster;
+  }
+  for (const VectorCanvas& vector : kVectorCanvases) {
+    if (path->string().ends_with(vector_format(vector).extension)) {
+      return vector.canvas;
+    }
   }
   return FigureCanvas::Raster;
 }
@@ -327,8 +347,11 @@ void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanva
     plot();
   }
   Json writer_options = options;
-  if (_select_fig_canvas(path_dest, canvas_cls) == FigureCanvas::Svg) {
-    writer_options["format"] = "svg";
+  const FigureCanvas canvas = _select_fig_canvas(path_dest, canvas_cls);
+  for (const VectorCanvas& vector : kVectorCanvases) {
+    if (vector.canvas == canvas) {
+      writer_options["format"] = vector.format;
+    }
   }
   if (const auto* path = std::get_if<std::filesystem::path>(&path_dest)) {
     fig_->save(*path, writer_options);

@@ -22,13 +22,14 @@
 
 namespace humigraph {
 
-// The writers a chart can be saved with.
-enum class FigureCanvas { Svg, Raster };
+// The writers a chart can be saved with: the vector writers and the raster writer.
+enum class FigureCanvas { Svg, Pdf, Raster };
 
 // Where a chart is saved: a file path or an open stream.
 using SaveDestination = std::variant<std::filesystem::path, std::ostream*>;
 
-// The given writer, else SVG for a path ending in ".svg" (case-sensitive), else raster.
+// The given writer, else the vector writer whose extension ends the path (".svg", ".pdf";
+// case-sensitive), else raster.
 FigureCanvas _select_fig_canvas(const SaveDestination& destination,
                                 std::optional<FigureCanvas> canvas_cls = std::nullopt);
 

@@ -1,5 +1,7 @@
 #include "humigraph/chart.hpp"
 
+#include <QXmlStreamReader>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -127,8 +129,9 @@ TEST(HumigraphTest, FailedDrawingLeavesTheChartUndrawn) {
     EXPECT_EQ(chart.figure(), nullptr);
     EXPECT_EQ(chart.artists().render_tree(), "");
   }
-  EXPECT_THROW(chart.save(std::filesystem::path("never.svg")), plotting::OptionError);
-  EXPECT_FALSE(std::filesystem::exists("never.svg"));
+  const TempDir dir;
+  EXPECT_THROW(chart.save(dir.path() / "never.svg"), plotting::OptionError);
+  EXPECT_FALSE(fs::exists(dir.path() / "never.svg"));
 }
 
 TEST(HumigraphTest, PointsOnAChartNeverDrawnDrawItFirst) {
@@ -236,9 +239,47 @@ TEST(HumigraphTest, SaveChoosesTheWriterAndMakesMissingDirectories) {
   chart.save(&stream, std::nullopt, {{"format", "png"}, {"dpi", 20}});
   EXPECT_EQ(stream.str().substr(1, 3), "PNG");
 
+  const fs::path pdf = dir.path() / "chart.pdf";
+  chart.save(pdf);
+  EXPECT_EQ(read_file(pdf).substr(0, 5), "%PDF-");
+
+  EXPECT_EQ(_select_fig_canvas(fs::path("a.pdf")), FigureCanvas::Pdf);
   EXPECT_EQ(_select_fig_canvas(fs::path("a.SVG")), FigureCanvas::Raster);
   EXPECT_EQ(_select_fig_canvas(&stream), FigureCanvas::Raster);
   EXPECT_EQ(_select_fig_canvas(&stream, FigureCanvas::Svg), FigureCanvas::Svg);
+}
+
+// What a styled SVG holds inside its <defs>, read by an XML parser: the text of each style
+// element and the names of the other elements; `well_formed` is false on any parse error.
+struct SvgDefinitions {
+  bool well_formed = false;
+  std::vector<std::string> styles;
+  std::vector<std::string> other_elements;
+  int style_elements_outside = 0;
+};
+
+SvgDefinitions definitions_of(const std::string& svg) {
+  SvgDefinitions found;
+  QXmlStreamReader reader(QByteArray::fromStdString(svg));
+  int defs_depth = 0;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      const QString name = reader.name().toString();
+      if (name == "defs") {
+        ++defs_depth;
+      } else if (name == "style") {
+        if (defs_depth == 0) ++found.style_elements_outside;
+        found.styles.push_back(reader.readElementText().toStdString());
+      } else if (defs_depth > 0) {
+        found.other_elements.push_back(name.toStdString());
+      }
+    } else if (reader.isEndElement() && reader.name().toString() == "defs") {
+      --defs_depth;
+    }
+  }
+  found.well_formed = !reader.hasError();
+  return found;
 }
 
 TEST(HumigraphTest, StylingInjectedIntoTheSvg) {
@@ -246,19 +287,21 @@ TEST(HumigraphTest, StylingInjectedIntoTheSvg) {
   const std::string plain = chart.make_svg();
   EXPECT_EQ(chart.make_svg(std::string("text { fill: red; }")), plain);
 
-  const std::string styled =
-      chart.make_svg(std::string("text { fill: red; }\n"), std::string("<marker id=\"m\"/>"));
-  const std::size_t defs_end = plain.find("</defs>");
-  ASSERT_NE(defs_end, std::string::npos);
-  EXPECT_EQ(styled, plain.substr(0, defs_end) +
-                        "<marker id=\"m\"/>\n<style type=\"text/css\">\ntext { fill: red; }\n"
-                        "</style>\n " +
-                        plain.substr(defs_end));
+  const SvgDefinitions styled = definitions_of(
+      chart.make_svg(std::string("text { fill: red; }\n"), std::string("<marker id=\"m\"/>")));
+  ASSERT_TRUE(styled.well_formed);
+  EXPECT_EQ(styled.style_elements_outside, 0);
+  ASSERT_EQ(styled.styles.size(), definitions_of(plain).styles.size() + 1);
+  EXPECT_THAT(styled.styles.back(), HasSubstr("text { fill: red; }"));
+  EXPECT_THAT(styled.other_elements, ::testing::Contains("marker"));
 
   TempDir dir;
   std::ofstream(dir.path() / "chart.css") << ".point { stroke: blue; }";
-  EXPECT_THAT(add_styling_to_svg(plain, StyleSheet(dir.path() / "chart.css"), ""),
-              HasSubstr("\n<style type=\"text/css\">\n.point { stroke: blue; }</style>"));
+  const SvgDefinitions from_file =
+      definitions_of(add_styling_to_svg(plain, StyleSheet(dir.path() / "chart.css"), ""));
+  ASSERT_TRUE(from_file.well_formed);
+  EXPECT_EQ(from_file.style_elements_outside, 0);
+  EXPECT_THAT(from_file.styles.back(), HasSubstr(".point { stroke: blue; }"));
 }
 
 TEST(HumigraphTest, SvgWithoutDefinitionsGetsThem) {

@@ -91,7 +91,7 @@ double saturation_w(double dry_temp, double pressure) {
 }  // namespace
 
 std::vector<double> f_vec_sat_press(Elementwise dry_temps) {
-  return apply_elementwise(hc::GetSatVapPres, dry_temps);
+  return apply_elementwise([](double a) { return hc::GetSatVapPres(a); }, dry_temps);
 }
 
 std::vector<double> f_vec_hum_ratio_from_vap_press(Elementwise vap_press, Elementwise pressure) {
@@ -103,26 +103,35 @@ std::vector<double> f_vec_vap_press_from_hum_ratio(Elementwise hum_ratios, Eleme
 }
 
 std::vector<double> f_vec_dew_point_from_vap_press(Elementwise dry_temps, Elementwise vap_press) {
-  return apply_elementwise(hc::GetTDewPointFromVapPres, dry_temps, vap_press);
+  return apply_elementwise([](double a, double b) { return hc::GetTDewPointFromVapPres(a, b); },
+                           dry_temps, vap_press);
 }
 
 std::vector<double> f_vec_moist_air_enthalpy(Elementwise dry_temps, Elementwise hum_ratios) {
-  return apply_elementwise(hc::GetMoistAirEnthalpy, dry_temps, hum_ratios);
+  return apply_elementwise([](double a, double b) { return hc::GetMoistAirEnthalpy(a, b); },
+                           dry_temps, hum_ratios);
 }
 
 std::vector<double> f_vec_moist_air_volume(Elementwise dry_temps, Elementwise hum_ratios,
                                            Elementwise pressure) {
-  return apply_elementwise(hc::GetMoistAirVolume, dry_temps, hum_ratios, pressure);
+  return apply_elementwise(
+      [](double a, double b, double c) { return hc::GetMoistAirVolume(a, b, c); }, dry_temps,
+      hum_ratios, pressure);
 }
 
 std::vector<double> f_vec_dry_temp_from_enthalpy(Elementwise enthalpies, Elementwise hum_ratios) {
-  return apply_elementwise(hc::GetTDryBulbFromEnthalpyAndHumRatio, enthalpies, hum_ratios);
+  return apply_elementwise(
+      [](double a, double b) { return hc::GetTDryBulbFromEnthalpyAndHumRatio(a, b); }, enthalpies,
+      hum_ratios);
 }
 
 std::vector<double> f_vec_dry_temp_from_spec_vol(Elementwise volumes, Elementwise hum_ratios,
                                                  Elementwise pressure) {
-  return apply_elementwise(hc::GetTDryBulbFromMoistAirVolumeAndHumRatio, volumes, hum_ratios,
-                           pressure);
+  return apply_elementwise(
+      [](double a, double b, double c) {
+        return hc::GetTDryBulbFromMoistAirVolumeAndHumRatio(a, b, c);
+      },
+      volumes, hum_ratios, pressure);
 }
 
 std::vector<double> _get_humid_ratio_in_saturation(std::span<const double> dry_temps,

@@ -27,6 +27,13 @@ PsychroCurve curve(std::vector<double> xs, std::vector<double> ys, CurveOptions 
   return PsychroCurve(std::move(xs), std::move(ys), std::move(style), std::move(options));
 }
 
+// Colours computed by scaling carry the rounding of the product; compare them to the decimals.
+void expect_colour_near(const plotting::Rgba& actual, const plotting::Rgba& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(actual[i], expected[i], 1e-12) << "component " << i;
+  }
+}
+
 // n samples rising to the right, from (0, 0) by (1, i²/100).
 PsychroCurve rising_curve(std::size_t n, double label_loc) {
   std::vector<double> xs;
@@ -192,7 +199,8 @@ TEST_F(PlotLogicTest, LabelColourAndOverrides) {
   PsychroCurve line =
       curve({0, 40}, {0, 20}, {.label = "a", .label_loc = 0.2}, line_style({0.8, 0.4, 0.0}));
   const auto dark = add_label_to_curve(line, ax_);
-  EXPECT_EQ(dark->props().color, (plotting::Rgba{0.6000000000000001, 0.30000000000000004, 0, 1}));
+  // The curve's colour darkened by a quarter: 0.75 × (0.8, 0.4, 0).
+  expect_colour_near(dark->props().color, {0.6, 0.3, 0, 1});
 
   line.annotation_style = annotation;
   const auto styled = add_label_to_curve(
@@ -209,8 +217,8 @@ TEST_F(PlotLogicTest, LabelColourAndOverrides) {
   zone.annotation_style = annotation;
   const auto items = plot_curve(zone, ax_);
   const auto& zone_label = text_of(items, "label_zone_dbt_rh_summer");
-  EXPECT_EQ(zone_label.props().color,
-            (plotting::Rgba{0.75, 0.6000000000000001, 0, 0.6000000000000001}));
+  // The zone's edge colour (1, 0.8, 0, 0.8) darkened by a quarter, alpha included.
+  expect_colour_near(zone_label.props().color, {0.75, 0.6, 0, 0.6});
   EXPECT_EQ(zone_label.position(), (plotting::Point{25, 15}));
   EXPECT_EQ(zone_label.props().fontsize, 6);
   ASSERT_TRUE(zone_label.props().bbox.has_value());

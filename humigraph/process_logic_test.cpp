@@ -88,6 +88,76 @@ TEST_F(ProcessLogicTest, CurvesUseThePressureOfTheAltitude) {
   EXPECT_NEAR(wet_20->y_data[1], 1000 * hc::GetHumRatioFromTWetBulb(50, 20, pressure), 1e-9);
 }
 
+// Every family of a chart away from sea level, each point recomputed with the property library
+// at the chart's own pressure: one wrong pressure anywhere in a family moves its points off.
+TEST_F(ProcessLogicTest, EveryFamilyLiesOnItsPropertyAtTheChartsPressure) {
+  ChartConfig at_altitude;
+  at_altitude.limits().set_altitude_m(1500);
+  ChartConfig at_given_pressure;
+  at_given_pressure.limits().set_pressure_kpa(90.0);
+  const auto sat_w = [](double t, double p) { return 1000 * hc::GetSatHumRatio(t, p); };
+  const auto near = [](double value, double expected, double tolerance) {
+    EXPECT_NEAR(value, expected, tolerance);
+  };
+  for (ChartConfig* config : {&at_altitude, &at_given_pressure}) {
+    HumigraphModel chart = model_for(ChartConfig());
+    update_humigraph_data(chart, *config);
+    const double P = chart.pressure;
+    SCOPED_TRACE(P);
+    ASSERT_NE(P, test_support::SEA_LEVEL);
+    const auto on_saturation = [&](double t, double w) { near(w, sat_w(t, P), 1e-9 * w); };
+
+    for (std::size_t i = 0; i < chart.saturation.x_data.size(); ++i) {
+      on_saturation(chart.saturation.x_data[i], chart.saturation.y_data[i]);
+    }
+    for (const auto& line : chart.constant_dry_temp_data->curves) {
+      on_saturation(line.x_data[1], line.y_data[1]);
+    }
+    for (const auto& line : chart.constant_humidity_data->curves) {
+      // Starts at its dew point (the solver's tolerance is 1e-3 °C or better).
+      near(line.x_data[0], hc::GetTDewPointFromHumRatio(line.x_data[1], line.y_data[0] / 1000, P),
+           2e-3);
+    }
+    for (const auto& line : chart.constant_rh_data->curves) {
+      const double rh = *line.internal_value / 100;
+      for (std::size_t i = 0; i < line.x_data.size(); ++i) {
+        const double w = 1000 * hc::GetHumRatioFromRelHum(line.x_data[i], rh, P);
+        near(line.y_data[i], w, 1e-9 * w + 1e-12);
+      }
+    }
+    ASSERT_TRUE(chart.constant_h_data && chart.constant_v_data && chart.constant_wbt_data);
+    for (const auto& line : chart.constant_h_data->curves) {
+      if (line.type_curve != "constant_h_data") continue;  // dashed label extensions
+      const double h = *line.internal_value;
+      on_saturation(line.x_data[0], line.y_data[0]);
+      near(hc::GetMoistAirEnthalpy(line.x_data[0], line.y_data[0] / 1000) / 1000, h, 0.011);
+      near(hc::GetMoistAirEnthalpy(line.x_data[1],
+                                   std::max(line.y_data[1] / 1000, hc::MIN_HUM_RATIO)) /
+               1000,
+           h, 1e-9 * h);
+    }
+    for (const auto& line : chart.constant_v_data->curves) {
+      const double v = *line.internal_value;
+      on_saturation(line.x_data[0], line.y_data[0]);
+      near(hc::GetMoistAirVolume(line.x_data[0], line.y_data[0] / 1000, P), v, 1e-3);
+      near(hc::GetMoistAirVolume(line.x_data[1], std::max(line.y_data[1] / 1000, hc::MIN_HUM_RATIO),
+                                 P),
+           v, 1e-9);
+    }
+    for (const auto& line : chart.constant_wbt_data->curves) {
+      const double wbt = *line.internal_value;
+      EXPECT_EQ(line.x_data[0], wbt);
+      on_saturation(line.x_data[0], line.y_data[0]);
+      // A line ending on the right edge ends on the wet bulb's psychrometer line there; one
+      // ending on the dry axis ends where the walk towards it stopped, which is not exact.
+      if (line.y_data[1] > 0) {
+        const double w_end = 1000 * hc::GetHumRatioFromTWetBulb(line.x_data[1], wbt, P);
+        near(line.y_data[1], w_end, 1e-9 * w_end);
+      }
+    }
+  }
+}
+
 TEST_F(ProcessLogicTest, PressureFromKilopascalsOrAltitudeInBothUnitSystems) {
   ChartLimits given;
   given.set_pressure_kpa(95.0);
@@ -233,8 +303,13 @@ TEST_F(ProcessLogicTest, IpPresetBuildsInGrainsAndFahrenheit) {
   EXPECT_NEAR(sat.y_data.back(), 7000 * hc::GetSatHumRatio(sat.x_data.back(), chart.pressure),
               1e-6);
   ASSERT_TRUE(chart.constant_wbt_data);
-  EXPECT_THAT(chart.constant_wbt_data->curves.front().label.value_or("°F"),
-              ::testing::EndsWith("°F"));
+  const std::vector<std::string> wet_bulb_labels = labels_of(chart.constant_wbt_data->curves);
+  const auto labelled = std::count_if(wet_bulb_labels.begin(), wet_bulb_labels.end(),
+                                      [](const std::string& label) { return !label.empty(); });
+  EXPECT_GT(labelled, 0) << "no wet-bulb line is labelled";
+  for (const std::string& label : wet_bulb_labels) {
+    if (!label.empty()) EXPECT_THAT(label, ::testing::EndsWith("°F"));
+  }
 }
 
 }  // namespace

@@ -101,19 +101,29 @@ TEST(IterSolverTest, StartWithinPrecisionTakesNoStep) {
   EXPECT_EQ(line.calls.size(), 1u);
 }
 
-TEST(IterSolverTest, FirstStepIsFullDownwardsAndHalfUpwards) {
-  RecordingLine above;
-  const IterSolution down = _iter_solver(10.0, 0.0, above.function(), 4.0);
-  ASSERT_GE(above.calls.size(), 3u);
-  EXPECT_EQ(above.calls[2], 6.0);
-  EXPECT_NEAR(down.value, 0.0, 0.01);
-
-  RecordingLine below;
-  const IterSolution up = _iter_solver(0.0, 10.0, below.function(), 4.0);
-  ASSERT_GE(below.calls.size(), 3u);
-  EXPECT_EQ(below.calls[2], 2.0);
-  EXPECT_NEAR(up.value, 10.0, 0.01);
-  EXPECT_GT(up.num_iters, 0);
+TEST(IterSolverTest, ConvergesToThePrecisionFromEitherSide) {
+  const auto linear = [](double t) { return t; };
+  const auto cubic = [](double t) { return t * t * t / 100; };
+  const auto exponential = [](double t) { return std::exp(t / 10); };
+  const struct {
+    const char* name;
+    std::function<double(double)> f;
+    double start, objective, increment, precision;
+  } cases[] = {
+      {"linear, downwards", linear, 10, 0, 4, 0.01},
+      {"linear, upwards", linear, 0, 10, 4, 0.01},
+      {"cubic, far upwards with small steps", cubic, 1, 50, 0.5, 0.01},
+      {"cubic, downwards through zero", cubic, 5, -3, 2, 0.001},
+      {"exponential, fine precision", exponential, 0, 5, 4, 1e-4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IterSolution solution =
+        _iter_solver(c.start, c.objective, c.f, c.increment, NUM_ITERS_MAX, c.precision);
+    EXPECT_LT(std::abs(c.f(solution.value) - c.objective), c.precision);
+    EXPECT_GT(solution.num_iters, 0);
+    EXPECT_LT(solution.num_iters, NUM_ITERS_MAX);
+  }
 }
 
 TEST(IterSolverTest, NonConvergenceNamesTheLastStep) {

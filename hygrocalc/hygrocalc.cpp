@@ -8,8 +8,12 @@ namespace hygrocalc {
 namespace {
 
 std::optional<UnitSystem> selected_units;
-// Only read by the solvers, which cannot run before a selection replaces it.
+// What GetTolerance() reports before a selection; no solver can run with it.
 double tolerance = 1.0;
+
+// Stands for "no selection" where the global-form functions forward to the explicit ones, so
+// that a missing selection is reported at the same step of a calculation as a wrong value.
+constexpr auto kNoSelection = static_cast<UnitSystem>(-1);
 
 // Ratio of the molecular masses of water and dry air; the same in both systems.
 constexpr double kMolarMassRatio = 0.621945;
@@ -50,6 +54,8 @@ struct SystemConstants {
   double atm_temperature_sea_level, atm_lapse_rate;
   // Sea-level reduction: scale height R·T_column / g with T_column = T + column_lapse·Z / 2.
   double column_lapse_rate, column_gas_constant, gravity;
+  // Convergence tolerance of the solvers: 0.001 K on the system's temperature scale.
+  double solver_tolerance;
 };
 
 constexpr SystemConstants kImperial{
@@ -75,6 +81,8 @@ constexpr SystemConstants kImperial{
     .column_lapse_rate = 0.0036,
     .column_gas_constant = 53.351,
     .gravity = 1,
+    // The double product rather than the literal 0.0018.
+    .solver_tolerance = 0.001 * 1.8,
 };
 
 constexpr SystemConstants kSI{
@@ -100,15 +108,26 @@ constexpr SystemConstants kSI{
     .column_lapse_rate = 0.0065,
     .column_gas_constant = 287.055,
     .gravity = 9.807,
+    .solver_tolerance = 0.001,
 };
-
-// The constants of the selected system; fails while none is selected.
-const SystemConstants& selected_constants() {
-  return isIP() ? kImperial : kSI;
-}
 
 [[noreturn]] void fail(const char* message) {
   throw InvalidValue(message);
+}
+
+[[noreturn]] void fail_units(UnitSystem Units) {
+  fail(Units == kNoSelection ? "The system of units has not been defined."
+                             : "The system of units has to be either SI or IP.");
+}
+
+const SystemConstants& constants(UnitSystem Units) {
+  if (Units == UnitSystem::SI) return kSI;
+  if (Units != UnitSystem::IP) fail_units(Units);
+  return kImperial;
+}
+
+UnitSystem current_units() {
+  return selected_units.value_or(kNoSelection);
 }
 
 double clamp_hum_ratio(double HumRatio) {
@@ -197,12 +216,9 @@ const VapPresBounds& vap_pres_bounds(const SystemConstants& k) {
 }  // namespace
 
 void SetUnitSystem(UnitSystem Units) {
-  if (Units != UnitSystem::IP && Units != UnitSystem::SI) {
-    fail("The system of units has to be either SI or IP.");
-  }
+  if (Units != UnitSystem::IP && Units != UnitSystem::SI) fail_units(Units);
   selected_units = Units;
-  // 0.001 K in Fahrenheit degrees, as the double product rather than the literal 0.0018.
-  tolerance = Units == UnitSystem::IP ? 0.001 * 1.8 : 0.001;
+  tolerance = GetTolerance(Units);
 }
 
 std::optional<UnitSystem> GetUnitSystem() {
@@ -210,12 +226,15 @@ std::optional<UnitSystem> GetUnitSystem() {
 }
 
 bool isIP() {
-  if (!selected_units) fail("The system of units has not been defined.");
-  return *selected_units == UnitSystem::IP;
+  return &constants(current_units()) == &kImperial;
 }
 
 double GetTolerance() {
   return tolerance;
+}
+
+double GetTolerance(UnitSystem Units) {
+  return constants(Units).solver_tolerance;
 }
 
 double GetTRankineFromTFahrenheit(double TFahrenheit) {
@@ -231,16 +250,16 @@ double GetTCelsiusFromTKelvin(double TKelvin) {
   return TKelvin - ZERO_CELSIUS_AS_KELVIN;
 }
 
-double GetSatVapPres(double TDryBulb) {
-  return std::exp(checked_ln_sat_vap_pres(selected_constants(), TDryBulb));
+double GetSatVapPres(UnitSystem Units, double TDryBulb) {
+  return std::exp(checked_ln_sat_vap_pres(constants(Units), TDryBulb));
 }
 
-double dLnPws_(double TDryBulb) {
-  return d_ln_sat_vap_pres(selected_constants(), TDryBulb);
+double dLnPws_(UnitSystem Units, double TDryBulb) {
+  return d_ln_sat_vap_pres(constants(Units), TDryBulb);
 }
 
-double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
-  const SystemConstants& k = selected_constants();
+double GetTDewPointFromVapPres(UnitSystem Units, double TDryBulb, double VapPres) {
+  const SystemConstants& k = constants(Units);
   const TemperatureRange& range = k.valid_range;
   const VapPresBounds& bounds = vap_pres_bounds(k);
   if (!(VapPres >= bounds.low && VapPres <= bounds.high)) {
@@ -253,7 +272,7 @@ double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
     const double ln_sat = checked_ln_sat_vap_pres(k, previous);
     t_dew_point = previous - (ln_sat - ln_vap_pres) / d_ln_sat_vap_pres(k, previous);
     t_dew_point = std::min(std::max(t_dew_point, range.low), range.high);
-    if (std::abs(t_dew_point - previous) <= tolerance) break;
+    if (std::abs(t_dew_point - previous) <= k.solver_tolerance) break;
     if (iteration > MAX_ITER_COUNT) {
       fail("Convergence not reached in GetTDewPointFromVapPres. Stopping.");
     }
@@ -261,18 +280,18 @@ double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
   return std::min(t_dew_point, TDryBulb);
 }
 
-double GetVapPresFromTDewPoint(double TDewPoint) {
-  return GetSatVapPres(TDewPoint);
+double GetVapPresFromTDewPoint(UnitSystem Units, double TDewPoint) {
+  return GetSatVapPres(Units, TDewPoint);
 }
 
-double GetVapPresFromRelHum(double TDryBulb, double RelHum) {
+double GetVapPresFromRelHum(UnitSystem Units, double TDryBulb, double RelHum) {
   check_rel_hum(RelHum);
-  return RelHum * GetSatVapPres(TDryBulb);
+  return RelHum * GetSatVapPres(Units, TDryBulb);
 }
 
-double GetRelHumFromVapPres(double TDryBulb, double VapPres) {
+double GetRelHumFromVapPres(UnitSystem Units, double TDryBulb, double VapPres) {
   check_vap_pres(VapPres);
-  return VapPres / GetSatVapPres(TDryBulb);
+  return VapPres / GetSatVapPres(Units, TDryBulb);
 }
 
 double GetHumRatioFromVapPres(double VapPres, double Pressure) {
@@ -286,59 +305,63 @@ double GetVapPresFromHumRatio(double HumRatio, double Pressure) {
   return Pressure * w / (kMolarMassRatio + w);
 }
 
-double GetSatHumRatio(double TDryBulb, double Pressure) {
-  const double sat_vap_pres = GetSatVapPres(TDryBulb);
+double GetSatHumRatio(UnitSystem Units, double TDryBulb, double Pressure) {
+  const double sat_vap_pres = GetSatVapPres(Units, TDryBulb);
   return clamp_hum_ratio(kMolarMassRatio * sat_vap_pres / (Pressure - sat_vap_pres));
 }
 
-double GetHumRatioFromRelHum(double TDryBulb, double RelHum, double Pressure) {
+double GetHumRatioFromRelHum(UnitSystem Units, double TDryBulb, double RelHum, double Pressure) {
   check_rel_hum(RelHum);
-  return GetHumRatioFromVapPres(GetVapPresFromRelHum(TDryBulb, RelHum), Pressure);
+  return GetHumRatioFromVapPres(GetVapPresFromRelHum(Units, TDryBulb, RelHum), Pressure);
 }
 
-double GetRelHumFromHumRatio(double TDryBulb, double HumRatio, double Pressure) {
+double GetRelHumFromHumRatio(UnitSystem Units, double TDryBulb, double HumRatio, double Pressure) {
   check_hum_ratio_cannot_be_negative(HumRatio);
-  return GetRelHumFromVapPres(TDryBulb, GetVapPresFromHumRatio(HumRatio, Pressure));
+  return GetRelHumFromVapPres(Units, TDryBulb, GetVapPresFromHumRatio(HumRatio, Pressure));
 }
 
-double GetHumRatioFromTDewPoint(double TDewPoint, double Pressure) {
-  return GetHumRatioFromVapPres(GetSatVapPres(TDewPoint), Pressure);
+double GetHumRatioFromTDewPoint(UnitSystem Units, double TDewPoint, double Pressure) {
+  return GetHumRatioFromVapPres(GetSatVapPres(Units, TDewPoint), Pressure);
 }
 
-double GetTDewPointFromHumRatio(double TDryBulb, double HumRatio, double Pressure) {
+double GetTDewPointFromHumRatio(UnitSystem Units, double TDryBulb, double HumRatio,
+                                double Pressure) {
   check_hum_ratio_cannot_be_negative(HumRatio);
-  return GetTDewPointFromVapPres(TDryBulb, GetVapPresFromHumRatio(HumRatio, Pressure));
+  return GetTDewPointFromVapPres(Units, TDryBulb, GetVapPresFromHumRatio(HumRatio, Pressure));
 }
 
-double GetTDewPointFromRelHum(double TDryBulb, double RelHum) {
+double GetTDewPointFromRelHum(UnitSystem Units, double TDryBulb, double RelHum) {
   check_rel_hum(RelHum);
-  return GetTDewPointFromVapPres(TDryBulb, GetVapPresFromRelHum(TDryBulb, RelHum));
+  return GetTDewPointFromVapPres(Units, TDryBulb, GetVapPresFromRelHum(Units, TDryBulb, RelHum));
 }
 
-double GetRelHumFromTDewPoint(double TDryBulb, double TDewPoint) {
+double GetRelHumFromTDewPoint(UnitSystem Units, double TDryBulb, double TDewPoint) {
   check_t_dew_point(TDryBulb, TDewPoint);
-  const double vap_pres = GetSatVapPres(TDewPoint);
-  return vap_pres / GetSatVapPres(TDryBulb);
+  const double vap_pres = GetSatVapPres(Units, TDewPoint);
+  return vap_pres / GetSatVapPres(Units, TDryBulb);
 }
 
-double GetHumRatioFromTWetBulb(double TDryBulb, double TWetBulb, double Pressure) {
+double GetHumRatioFromTWetBulb(UnitSystem Units, double TDryBulb, double TWetBulb,
+                               double Pressure) {
   check_t_wet_bulb(TDryBulb, TWetBulb);
-  const double ws = GetSatHumRatio(TWetBulb, Pressure);
-  const SystemConstants& k = selected_constants();
+  const double ws = GetSatHumRatio(Units, TWetBulb, Pressure);
+  const SystemConstants& k = constants(Units);
   const double t = TDryBulb, tw = TWetBulb;
   const WetBulbCoefficients& c =
       tw >= k.freezing_point ? k.wet_bulb_over_water : k.wet_bulb_over_ice;
   return clamp_hum_ratio(((c.a - c.b * tw) * ws - c.c * (t - tw)) / (c.a + c.d * t - c.e * tw));
 }
 
-double GetTWetBulbFromHumRatio(double TDryBulb, double HumRatio, double Pressure) {
+double GetTWetBulbFromHumRatio(UnitSystem Units, double TDryBulb, double HumRatio,
+                               double Pressure) {
   check_hum_ratio_cannot_be_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  double lower = GetTDewPointFromHumRatio(TDryBulb, w, Pressure);
+  double lower = GetTDewPointFromHumRatio(Units, TDryBulb, w, Pressure);
   double upper = TDryBulb;
   double estimate = (lower + upper) / 2;
+  const double tolerance = constants(Units).solver_tolerance;
   for (int iteration = 1; upper - lower > tolerance; ++iteration) {
-    if (GetHumRatioFromTWetBulb(TDryBulb, estimate, Pressure) > w) {
+    if (GetHumRatioFromTWetBulb(Units, TDryBulb, estimate, Pressure) > w) {
       upper = estimate;
     } else {
       lower = estimate;
@@ -351,47 +374,50 @@ double GetTWetBulbFromHumRatio(double TDryBulb, double HumRatio, double Pressure
   return estimate;
 }
 
-double GetTWetBulbFromRelHum(double TDryBulb, double RelHum, double Pressure) {
+double GetTWetBulbFromRelHum(UnitSystem Units, double TDryBulb, double RelHum, double Pressure) {
   check_rel_hum(RelHum);
-  return GetTWetBulbFromHumRatio(TDryBulb, GetHumRatioFromRelHum(TDryBulb, RelHum, Pressure),
-                                 Pressure);
+  return GetTWetBulbFromHumRatio(
+      Units, TDryBulb, GetHumRatioFromRelHum(Units, TDryBulb, RelHum, Pressure), Pressure);
 }
 
-double GetTWetBulbFromTDewPoint(double TDryBulb, double TDewPoint, double Pressure) {
+double GetTWetBulbFromTDewPoint(UnitSystem Units, double TDryBulb, double TDewPoint,
+                                double Pressure) {
   check_t_dew_point(TDryBulb, TDewPoint);
-  return GetTWetBulbFromHumRatio(TDryBulb, GetHumRatioFromTDewPoint(TDewPoint, Pressure), Pressure);
+  return GetTWetBulbFromHumRatio(Units, TDryBulb,
+                                 GetHumRatioFromTDewPoint(Units, TDewPoint, Pressure), Pressure);
 }
 
-double GetRelHumFromTWetBulb(double TDryBulb, double TWetBulb, double Pressure) {
+double GetRelHumFromTWetBulb(UnitSystem Units, double TDryBulb, double TWetBulb, double Pressure) {
   check_t_wet_bulb(TDryBulb, TWetBulb);
-  return GetRelHumFromHumRatio(TDryBulb, GetHumRatioFromTWetBulb(TDryBulb, TWetBulb, Pressure),
-                               Pressure);
+  return GetRelHumFromHumRatio(
+      Units, TDryBulb, GetHumRatioFromTWetBulb(Units, TDryBulb, TWetBulb, Pressure), Pressure);
 }
 
-double GetTDewPointFromTWetBulb(double TDryBulb, double TWetBulb, double Pressure) {
+double GetTDewPointFromTWetBulb(UnitSystem Units, double TDryBulb, double TWetBulb,
+                                double Pressure) {
   check_t_wet_bulb(TDryBulb, TWetBulb);
-  return GetTDewPointFromHumRatio(TDryBulb, GetHumRatioFromTWetBulb(TDryBulb, TWetBulb, Pressure),
-                                  Pressure);
+  return GetTDewPointFromHumRatio(
+      Units, TDryBulb, GetHumRatioFromTWetBulb(Units, TDryBulb, TWetBulb, Pressure), Pressure);
 }
 
-double GetMoistAirEnthalpy(double TDryBulb, double HumRatio) {
+double GetMoistAirEnthalpy(UnitSystem Units, double TDryBulb, double HumRatio) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  const SystemConstants& k = selected_constants();
+  const SystemConstants& k = constants(Units);
   const double t = TDryBulb;
   return (k.cp_da * t + w * (k.h_g0 + k.cp_v * t)) * k.enthalpy_scale;
 }
 
-double GetMoistAirVolume(double TDryBulb, double HumRatio, double Pressure) {
+double GetMoistAirVolume(UnitSystem Units, double TDryBulb, double HumRatio, double Pressure) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  const SystemConstants& k = selected_constants();
+  const SystemConstants& k = constants(Units);
   return k.r_da * absolute_temperature(k, TDryBulb) * (1 + 1.607858 * w) /
          (k.pressure_scale * Pressure);
 }
 
-double GetStandardAtmPressure(double Altitude) {
-  const SystemConstants& k = selected_constants();
+double GetStandardAtmPressure(UnitSystem Units, double Altitude) {
+  const SystemConstants& k = constants(Units);
   const double base = 1 - k.atm_pressure_k * Altitude;
   if (!(base >= 0)) throw std::domain_error("Altitude is above the top of the standard atmosphere");
   return k.atm_pressure_sea_level * std::pow(base, 5.2559);
@@ -408,118 +434,282 @@ double GetHumRatioFromSpecificHum(double SpecificHum) {
   return clamp_hum_ratio(SpecificHum / (1 - SpecificHum));
 }
 
-double GetDryAirEnthalpy(double TDryBulb) {
-  return isIP() ? 0.24 * TDryBulb : 1006 * TDryBulb;
+double GetDryAirEnthalpy(UnitSystem Units, double TDryBulb) {
+  return &constants(Units) == &kImperial ? 0.24 * TDryBulb : 1006 * TDryBulb;
 }
 
-double GetDryAirDensity(double TDryBulb, double Pressure) {
-  const SystemConstants& k = selected_constants();
+double GetDryAirDensity(UnitSystem Units, double TDryBulb, double Pressure) {
+  const SystemConstants& k = constants(Units);
   return k.pressure_scale * Pressure / k.r_da / absolute_temperature(k, TDryBulb);
 }
 
-double GetDryAirVolume(double TDryBulb, double Pressure) {
-  const SystemConstants& k = selected_constants();
+double GetDryAirVolume(UnitSystem Units, double TDryBulb, double Pressure) {
+  const SystemConstants& k = constants(Units);
   return k.r_da * absolute_temperature(k, TDryBulb) / (k.pressure_scale * Pressure);
 }
 
-double GetTDryBulbFromEnthalpyAndHumRatio(double MoistAirEnthalpy, double HumRatio) {
+double GetTDryBulbFromEnthalpyAndHumRatio(UnitSystem Units, double MoistAirEnthalpy,
+                                          double HumRatio) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  const SystemConstants& k = selected_constants();
+  const SystemConstants& k = constants(Units);
   return (MoistAirEnthalpy / k.enthalpy_scale - k.h_g0 * w) / (k.cp_da + k.cp_v * w);
 }
 
-double GetHumRatioFromEnthalpyAndTDryBulb(double MoistAirEnthalpy, double TDryBulb) {
-  const SystemConstants& k = selected_constants();
+double GetHumRatioFromEnthalpyAndTDryBulb(UnitSystem Units, double MoistAirEnthalpy,
+                                          double TDryBulb) {
+  const SystemConstants& k = constants(Units);
   const double t = TDryBulb;
   return clamp_hum_ratio((MoistAirEnthalpy / k.enthalpy_scale - k.cp_da * t) /
                          (k.h_g0 + k.cp_v * t));
 }
 
-double GetSatAirEnthalpy(double TDryBulb, double Pressure) {
-  return GetMoistAirEnthalpy(TDryBulb, GetSatHumRatio(TDryBulb, Pressure));
+double GetSatAirEnthalpy(UnitSystem Units, double TDryBulb, double Pressure) {
+  return GetMoistAirEnthalpy(Units, TDryBulb, GetSatHumRatio(Units, TDryBulb, Pressure));
 }
 
-double GetVaporPressureDeficit(double TDryBulb, double HumRatio, double Pressure) {
+double GetVaporPressureDeficit(UnitSystem Units, double TDryBulb, double HumRatio,
+                               double Pressure) {
   check_hum_ratio_is_negative(HumRatio);
-  const double rel_hum = GetRelHumFromHumRatio(TDryBulb, HumRatio, Pressure);
-  return GetSatVapPres(TDryBulb) * (1 - rel_hum);
+  const double rel_hum = GetRelHumFromHumRatio(Units, TDryBulb, HumRatio, Pressure);
+  return GetSatVapPres(Units, TDryBulb) * (1 - rel_hum);
 }
 
-double GetDegreeOfSaturation(double TDryBulb, double HumRatio, double Pressure) {
+double GetDegreeOfSaturation(UnitSystem Units, double TDryBulb, double HumRatio, double Pressure) {
   check_hum_ratio_is_negative(HumRatio);
-  return clamp_hum_ratio(HumRatio) / GetSatHumRatio(TDryBulb, Pressure);
+  return clamp_hum_ratio(HumRatio) / GetSatHumRatio(Units, TDryBulb, Pressure);
 }
 
-double GetMoistAirDensity(double TDryBulb, double HumRatio, double Pressure) {
-  check_hum_ratio_is_negative(HumRatio);
-  const double w = clamp_hum_ratio(HumRatio);
-  return (1 + w) / GetMoistAirVolume(TDryBulb, w, Pressure);
-}
-
-double GetTDryBulbFromMoistAirVolumeAndHumRatio(double MoistAirVolume, double HumRatio,
-                                                double Pressure) {
+double GetMoistAirDensity(UnitSystem Units, double TDryBulb, double HumRatio, double Pressure) {
   check_hum_ratio_is_negative(HumRatio);
   const double w = clamp_hum_ratio(HumRatio);
-  const SystemConstants& k = selected_constants();
+  return (1 + w) / GetMoistAirVolume(Units, TDryBulb, w, Pressure);
+}
+
+double GetTDryBulbFromMoistAirVolumeAndHumRatio(UnitSystem Units, double MoistAirVolume,
+                                                double HumRatio, double Pressure) {
+  check_hum_ratio_is_negative(HumRatio);
+  const double w = clamp_hum_ratio(HumRatio);
+  const SystemConstants& k = constants(Units);
   return from_absolute_temperature(
       k, MoistAirVolume * k.pressure_scale * Pressure / (k.r_da * (1 + 1.607858 * w)));
 }
 
-double GetStandardAtmTemperature(double Altitude) {
-  const SystemConstants& k = selected_constants();
+double GetStandardAtmTemperature(UnitSystem Units, double Altitude) {
+  const SystemConstants& k = constants(Units);
   return k.atm_temperature_sea_level - k.atm_lapse_rate * Altitude;
 }
 
-double GetSeaLevelPressure(double StationPressure, double Altitude, double TDryBulb) {
-  const SystemConstants& k = selected_constants();
+double GetSeaLevelPressure(UnitSystem Units, double StationPressure, double Altitude,
+                           double TDryBulb) {
+  const SystemConstants& k = constants(Units);
   const double t_column = TDryBulb + k.column_lapse_rate * Altitude / 2;
   const double scale_height = k.column_gas_constant * absolute_temperature(k, t_column) / k.gravity;
   return StationPressure * std::exp(Altitude / scale_height);
 }
 
-double GetStationPressure(double SeaLevelPressure, double Altitude, double TDryBulb) {
-  return SeaLevelPressure / GetSeaLevelPressure(1, Altitude, TDryBulb);
+double GetStationPressure(UnitSystem Units, double SeaLevelPressure, double Altitude,
+                          double TDryBulb) {
+  return SeaLevelPressure / GetSeaLevelPressure(Units, 1, Altitude, TDryBulb);
 }
 
 namespace {
 
 // A whole state from its humidity ratio and the two properties its input decides.
-std::array<double, 7> state_from_hum_ratio(double TDryBulb, double w, double Pressure,
-                                           double second, double third) {
+std::array<double, 7> state_from_hum_ratio(UnitSystem Units, double TDryBulb, double w,
+                                           double Pressure, double second, double third) {
   return {w,
           second,
           third,
           GetVapPresFromHumRatio(w, Pressure),
-          GetMoistAirEnthalpy(TDryBulb, w),
-          GetMoistAirVolume(TDryBulb, w, Pressure),
-          GetDegreeOfSaturation(TDryBulb, w, Pressure)};
+          GetMoistAirEnthalpy(Units, TDryBulb, w),
+          GetMoistAirVolume(Units, TDryBulb, w, Pressure),
+          GetDegreeOfSaturation(Units, TDryBulb, w, Pressure)};
 }
 
 }  // namespace
 
+std::array<double, 7> CalcPsychrometricsFromTWetBulb(UnitSystem Units, double TDryBulb,
+                                                     double TWetBulb, double Pressure) {
+  const double w = GetHumRatioFromTWetBulb(Units, TDryBulb, TWetBulb, Pressure);
+  const double t_dew_point = GetTDewPointFromHumRatio(Units, TDryBulb, w, Pressure);
+  const double rel_hum = GetRelHumFromHumRatio(Units, TDryBulb, w, Pressure);
+  return state_from_hum_ratio(Units, TDryBulb, w, Pressure, t_dew_point, rel_hum);
+}
+
+std::array<double, 7> CalcPsychrometricsFromTDewPoint(UnitSystem Units, double TDryBulb,
+                                                      double TDewPoint, double Pressure) {
+  const double w = GetHumRatioFromTDewPoint(Units, TDewPoint, Pressure);
+  const double t_wet_bulb = GetTWetBulbFromHumRatio(Units, TDryBulb, w, Pressure);
+  const double rel_hum = GetRelHumFromHumRatio(Units, TDryBulb, w, Pressure);
+  return state_from_hum_ratio(Units, TDryBulb, w, Pressure, t_wet_bulb, rel_hum);
+}
+
+std::array<double, 7> CalcPsychrometricsFromRelHum(UnitSystem Units, double TDryBulb, double RelHum,
+                                                   double Pressure) {
+  const double w = GetHumRatioFromRelHum(Units, TDryBulb, RelHum, Pressure);
+  const double t_wet_bulb = GetTWetBulbFromHumRatio(Units, TDryBulb, w, Pressure);
+  const double t_dew_point = GetTDewPointFromHumRatio(Units, TDryBulb, w, Pressure);
+  return state_from_hum_ratio(Units, TDryBulb, w, Pressure, t_wet_bulb, t_dew_point);
+}
+
+// The global forms: the same calculations in the process-wide selection.
+
+double GetSatVapPres(double TDryBulb) {
+  return GetSatVapPres(current_units(), TDryBulb);
+}
+
+double dLnPws_(double TDryBulb) {
+  return dLnPws_(current_units(), TDryBulb);
+}
+
+double GetTDewPointFromVapPres(double TDryBulb, double VapPres) {
+  return GetTDewPointFromVapPres(current_units(), TDryBulb, VapPres);
+}
+
+double GetVapPresFromTDewPoint(double TDewPoint) {
+  return GetVapPresFromTDewPoint(current_units(), TDewPoint);
+}
+
+double GetVapPresFromRelHum(double TDryBulb, double RelHum) {
+  return GetVapPresFromRelHum(current_units(), TDryBulb, RelHum);
+}
+
+double GetRelHumFromVapPres(double TDryBulb, double VapPres) {
+  return GetRelHumFromVapPres(current_units(), TDryBulb, VapPres);
+}
+
+double GetSatHumRatio(double TDryBulb, double Pressure) {
+  return GetSatHumRatio(current_units(), TDryBulb, Pressure);
+}
+
+double GetHumRatioFromRelHum(double TDryBulb, double RelHum, double Pressure) {
+  return GetHumRatioFromRelHum(current_units(), TDryBulb, RelHum, Pressure);
+}
+
+double GetRelHumFromHumRatio(double TDryBulb, double HumRatio, double Pressure) {
+  return GetRelHumFromHumRatio(current_units(), TDryBulb, HumRatio, Pressure);
+}
+
+double GetHumRatioFromTDewPoint(double TDewPoint, double Pressure) {
+  return GetHumRatioFromTDewPoint(current_units(), TDewPoint, Pressure);
+}
+
+double GetTDewPointFromHumRatio(double TDryBulb, double HumRatio, double Pressure) {
+  return GetTDewPointFromHumRatio(current_units(), TDryBulb, HumRatio, Pressure);
+}
+
+double GetTDewPointFromRelHum(double TDryBulb, double RelHum) {
+  return GetTDewPointFromRelHum(current_units(), TDryBulb, RelHum);
+}
+
+double GetRelHumFromTDewPoint(double TDryBulb, double TDewPoint) {
+  return GetRelHumFromTDewPoint(current_units(), TDryBulb, TDewPoint);
+}
+
+double GetHumRatioFromTWetBulb(double TDryBulb, double TWetBulb, double Pressure) {
+  return GetHumRatioFromTWetBulb(current_units(), TDryBulb, TWetBulb, Pressure);
+}
+
+double GetTWetBulbFromHumRatio(double TDryBulb, double HumRatio, double Pressure) {
+  return GetTWetBulbFromHumRatio(current_units(), TDryBulb, HumRatio, Pressure);
+}
+
+double GetTWetBulbFromRelHum(double TDryBulb, double RelHum, double Pressure) {
+  return GetTWetBulbFromRelHum(current_units(), TDryBulb, RelHum, Pressure);
+}
+
+double GetTWetBulbFromTDewPoint(double TDryBulb, double TDewPoint, double Pressure) {
+  return GetTWetBulbFromTDewPoint(current_units(), TDryBulb, TDewPoint, Pressure);
+}
+
+double GetRelHumFromTWetBulb(double TDryBulb, double TWetBulb, double Pressure) {
+  return GetRelHumFromTWetBulb(current_units(), TDryBulb, TWetBulb, Pressure);
+}
+
+double GetTDewPointFromTWetBulb(double TDryBulb, double TWetBulb, double Pressure) {
+  return GetTDewPointFromTWetBulb(current_units(), TDryBulb, TWetBulb, Pressure);
+}
+
+double GetMoistAirEnthalpy(double TDryBulb, double HumRatio) {
+  return GetMoistAirEnthalpy(current_units(), TDryBulb, HumRatio);
+}
+
+double GetMoistAirVolume(double TDryBulb, double HumRatio, double Pressure) {
+  return GetMoistAirVolume(current_units(), TDryBulb, HumRatio, Pressure);
+}
+
+double GetStandardAtmPressure(double Altitude) {
+  return GetStandardAtmPressure(current_units(), Altitude);
+}
+
+double GetDryAirEnthalpy(double TDryBulb) {
+  return GetDryAirEnthalpy(current_units(), TDryBulb);
+}
+
+double GetDryAirDensity(double TDryBulb, double Pressure) {
+  return GetDryAirDensity(current_units(), TDryBulb, Pressure);
+}
+
+double GetDryAirVolume(double TDryBulb, double Pressure) {
+  return GetDryAirVolume(current_units(), TDryBulb, Pressure);
+}
+
+double GetTDryBulbFromEnthalpyAndHumRatio(double MoistAirEnthalpy, double HumRatio) {
+  return GetTDryBulbFromEnthalpyAndHumRatio(current_units(), MoistAirEnthalpy, HumRatio);
+}
+
+double GetHumRatioFromEnthalpyAndTDryBulb(double MoistAirEnthalpy, double TDryBulb) {
+  return GetHumRatioFromEnthalpyAndTDryBulb(current_units(), MoistAirEnthalpy, TDryBulb);
+}
+
+double GetSatAirEnthalpy(double TDryBulb, double Pressure) {
+  return GetSatAirEnthalpy(current_units(), TDryBulb, Pressure);
+}
+
+double GetVaporPressureDeficit(double TDryBulb, double HumRatio, double Pressure) {
+  return GetVaporPressureDeficit(current_units(), TDryBulb, HumRatio, Pressure);
+}
+
+double GetDegreeOfSaturation(double TDryBulb, double HumRatio, double Pressure) {
+  return GetDegreeOfSaturation(current_units(), TDryBulb, HumRatio, Pressure);
+}
+
+double GetMoistAirDensity(double TDryBulb, double HumRatio, double Pressure) {
+  return GetMoistAirDensity(current_units(), TDryBulb, HumRatio, Pressure);
+}
+
+double GetTDryBulbFromMoistAirVolumeAndHumRatio(double MoistAirVolume, double HumRatio,
+                                                double Pressure) {
+  return GetTDryBulbFromMoistAirVolumeAndHumRatio(current_units(), MoistAirVolume, HumRatio,
+                                                  Pressure);
+}
+
+double GetStandardAtmTemperature(double Altitude) {
+  return GetStandardAtmTemperature(current_units(), Altitude);
+}
+
+double GetSeaLevelPressure(double StationPressure, double Altitude, double TDryBulb) {
+  return GetSeaLevelPressure(current_units(), StationPressure, Altitude, TDryBulb);
+}
+
+double GetStationPressure(double SeaLevelPressure, double Altitude, double TDryBulb) {
+  return GetStationPressure(current_units(), SeaLevelPressure, Altitude, TDryBulb);
+}
+
 std::array<double, 7> CalcPsychrometricsFromTWetBulb(double TDryBulb, double TWetBulb,
                                                      double Pressure) {
-  const double w = GetHumRatioFromTWetBulb(TDryBulb, TWetBulb, Pressure);
-  const double t_dew_point = GetTDewPointFromHumRatio(TDryBulb, w, Pressure);
-  const double rel_hum = GetRelHumFromHumRatio(TDryBulb, w, Pressure);
-  return state_from_hum_ratio(TDryBulb, w, Pressure, t_dew_point, rel_hum);
+  return CalcPsychrometricsFromTWetBulb(current_units(), TDryBulb, TWetBulb, Pressure);
 }
 
 std::array<double, 7> CalcPsychrometricsFromTDewPoint(double TDryBulb, double TDewPoint,
                                                       double Pressure) {
-  const double w = GetHumRatioFromTDewPoint(TDewPoint, Pressure);
-  const double t_wet_bulb = GetTWetBulbFromHumRatio(TDryBulb, w, Pressure);
-  const double rel_hum = GetRelHumFromHumRatio(TDryBulb, w, Pressure);
-  return state_from_hum_ratio(TDryBulb, w, Pressure, t_wet_bulb, rel_hum);
+  return CalcPsychrometricsFromTDewPoint(current_units(), TDryBulb, TDewPoint, Pressure);
 }
 
 std::array<double, 7> CalcPsychrometricsFromRelHum(double TDryBulb, double RelHum,
                                                    double Pressure) {
-  const double w = GetHumRatioFromRelHum(TDryBulb, RelHum, Pressure);
-  const double t_wet_bulb = GetTWetBulbFromHumRatio(TDryBulb, w, Pressure);
-  const double t_dew_point = GetTDewPointFromHumRatio(TDryBulb, w, Pressure);
-  return state_from_hum_ratio(TDryBulb, w, Pressure, t_wet_bulb, t_dew_point);
+  return CalcPsychrometricsFromRelHum(current_units(), TDryBulb, RelHum, Pressure);
 }
 
 }  // namespace hygrocalc

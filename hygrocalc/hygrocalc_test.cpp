@@ -354,6 +354,100 @@ TEST_F(IpUnits, FurtherRelations) {
   });
 }
 
+// Reference figures in IP worked by hand from ASHRAE Handbook—Fundamentals 2017, chapter 1.
+// Each helper below writes out the Handbook's equation so the library is held against a second,
+// independent evaluation of the same published coefficients.
+
+// Equation 5 (over ice), T in °R, pws in psi.
+double HandbookSatPresOverIceIp(double t_fahrenheit) {
+  const double T = t_fahrenheit + 459.67;
+  return std::exp(-1.0214165e+04 / T - 4.8932428e+00 - 5.3765794e-03 * T + 1.9202377e-07 * T * T +
+                  3.5575832e-10 * T * T * T - 9.0344688e-14 * T * T * T * T +
+                  4.1635019e+00 * std::log(T));
+}
+
+// Equation 6 (over liquid water), T in °R, pws in psi.
+double HandbookSatPresOverWaterIp(double t_fahrenheit) {
+  const double T = t_fahrenheit + 459.67;
+  return std::exp(-1.0440397e+04 / T - 1.1294650e+01 - 2.7022355e-02 * T + 1.2890360e-05 * T * T -
+                  2.4780681e-09 * T * T * T + 6.5459673e+00 * std::log(T));
+}
+
+// Equation 20: W = 0.621945 pw / (p - pw).
+double HandbookHumRatioIp(double vapour_pressure, double pressure) {
+  return 0.621945 * vapour_pressure / (pressure - vapour_pressure);
+}
+
+TEST_F(IpUnits, SaturationPressureOverIceAndWaterByTheHandbookEquations) {
+  for (const double t : {-100.0, -40.0, 0.0, 20.0, 32.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_NEAR(GetSatVapPres(t), HandbookSatPresOverIceIp(t), 1e-12 * HandbookSatPresOverIceIp(t));
+  }
+  for (const double t : {33.0, 68.0, 100.0, 212.0, 300.0}) {
+    SCOPED_TRACE(t);
+    EXPECT_NEAR(GetSatVapPres(t), HandbookSatPresOverWaterIp(t),
+                1e-12 * HandbookSatPresOverWaterIp(t));
+  }
+  // Handbook Table 3 (IP): 0.08865 psia at 32 °F (ice), 0.9503 psia at 100 °F, 14.709 psia at 212
+  // °F.
+  EXPECT_NEAR(GetSatVapPres(32), 0.08865, 5e-5);
+  EXPECT_NEAR(GetSatVapPres(100), 0.9503, 5e-4);
+  EXPECT_NEAR(GetSatVapPres(212), 14.709, 5e-3);
+}
+
+TEST_F(IpUnits, WetBulbBelowFreezingUsesTheIcePsychrometerEquation) {
+  // Equation 37 (IP, wet bulb at or below 32 °F):
+  //   W = ((1220 - 0.04 t*) Ws* - 0.240 (t - t*)) / (1220 + 0.444 t - 0.48 t*)
+  // 40 °F dry bulb, 30 °F wet bulb, 14.696 psi; Ws* from equations 5 and 20.
+  const double P = kSeaLevelPsi;
+  const double t = 40, t_star = 30;
+  const double ws_star = HandbookHumRatioIp(HandbookSatPresOverIceIp(t_star), P);
+  const double w_ice = ((1220 - 0.04 * t_star) * ws_star - 0.240 * (t - t_star)) /
+                       (1220 + 0.444 * t - 0.48 * t_star);
+  EXPECT_NEAR(GetHumRatioFromTWetBulb(t, t_star, P), w_ice, 1e-12);
+  EXPECT_NEAR(GetTWetBulbFromHumRatio(t, w_ice, P), t_star, 2 * GetTolerance());
+
+  // Equation 35 (IP, above 32 °F): W = ((1093 - 0.556 t*) Ws* - 0.240 (t - t*)) / (1093 + 0.444 t -
+  // t*).
+  const double t_star_water = 36;
+  const double ws_water = HandbookHumRatioIp(HandbookSatPresOverWaterIp(t_star_water), P);
+  const double w_water = ((1093 - 0.556 * t_star_water) * ws_water - 0.240 * (t - t_star_water)) /
+                         (1093 + 0.444 * t - t_star_water);
+  EXPECT_NEAR(GetHumRatioFromTWetBulb(t, t_star_water, P), w_water, 1e-12);
+}
+
+TEST_F(IpUnits, StandardAtmosphereAtSeveralAltitudes) {
+  // Equation 3 (IP): p = 14.696 (1 - 6.8754e-6 Z)^5.2559 psi, Z in ft; worked by hand:
+  //   -1000 ft: 15.2349, 1000 ft: 14.1727, 5000 ft: 12.2278, 10000 ft: 10.1066, 30000 ft: 4.3643.
+  // Handbook Table 1 lists 15.236, 14.175, 12.228, 10.108 and 4.364 psia for the same altitudes.
+  struct Case {
+    double altitude_ft, worked_psi, table_psi;
+  };
+  for (const Case& c :
+       {Case{-1000, 15.2349, 15.236}, Case{1000, 14.1727, 14.175}, Case{5000, 12.2278, 12.228},
+        Case{10000, 10.1066, 10.108}, Case{30000, 4.3643, 4.364}}) {
+    SCOPED_TRACE(c.altitude_ft);
+    const double p = GetStandardAtmPressure(c.altitude_ft);
+    EXPECT_NEAR(p, 14.696 * std::pow(1 - 6.8754e-6 * c.altitude_ft, 5.2559), 1e-12 * p);
+    EXPECT_NEAR(p, c.worked_psi, 5e-5);
+    EXPECT_NEAR(p, c.table_psi, 3e-3);
+  }
+}
+
+TEST_F(IpUnits, SeaLevelAndStationPressureReductions) {
+  // Column temperature t + 0.0036 Z / 2 °F; scale height H = 53.351 (t_column + 459.67) ft.
+  // 12 psi at 5000 ft and 50 °F: t_column = 59 °F, H = 53.351 × 518.67 = 27671.563 ft,
+  // sea level = 12 × exp(5000 / 27671.563) = 14.376538 psi.
+  EXPECT_NEAR(GetSeaLevelPressure(12, 5000, 50), 14.376538, 1e-6);
+  // The inverse: 14.376538 psi at sea level gives back 12 psi at the station.
+  EXPECT_NEAR(GetStationPressure(14.376538, 5000, 50), 12, 1e-6);
+  // 14.696 psi at sea level, 2000 ft, 70 °F: H = 53.351 × (70 + 3.6 + 459.67) = 28450.49 ft,
+  // station = 14.696 / exp(2000 / 28450.49) = 13.69838 psi.
+  const double H = 53.351 * (70 + 0.0036 * 2000 / 2 + 459.67);
+  EXPECT_NEAR(GetStationPressure(14.696, 2000, 70), 14.696 / std::exp(2000 / H), 1e-9);
+  EXPECT_NEAR(GetStationPressure(14.696, 2000, 70), 13.69838, 1e-5);
+}
+
 TEST_F(SiUnits, FailuresOfTheFurtherRelations) {
   const double P = kSeaLevelPa;
   ExpectFailures({
@@ -396,6 +490,150 @@ TEST_F(SiUnits, StateBundlesInTheirOrder) {
   EXPECT_NEAR(from_dew_point[2], 1.33977, 1e-5);
   EXPECT_EQ(from_dew_point[1], 25);
   EXPECT_GT(from_dew_point[6], 1);
+}
+
+// A call written once as a generic lambda: with no argument it is the global form, with a unit
+// system the explicit form, so the two are compared on exactly the same inputs.
+struct TwoForms {
+  const char* name;
+  std::function<double()> global;
+  std::function<double(UnitSystem)> explicit_form;
+};
+
+template <typename Call>
+TwoForms both_forms(const char* name, Call call) {
+  return {name, [call] { return call(); }, [call](UnitSystem units) { return call(units); }};
+}
+
+// Inputs valid in both systems; the SI sea-level pressure is a nonsense IP pressure but a
+// valid number for every relation.
+std::vector<TwoForms> every_unit_dependent_relation(double P) {
+  return {
+      both_forms("GetSatVapPres", [](auto... u) { return GetSatVapPres(u..., 20); }),
+      both_forms("dLnPws_", [](auto... u) { return dLnPws_(u..., 20); }),
+      both_forms("GetTDewPointFromVapPres",
+                 [](auto... u) { return GetTDewPointFromVapPres(u..., 25, 0.2); }),
+      both_forms("GetVapPresFromTDewPoint",
+                 [](auto... u) { return GetVapPresFromTDewPoint(u..., 10); }),
+      both_forms("GetVapPresFromRelHum",
+                 [](auto... u) { return GetVapPresFromRelHum(u..., 25, 0.5); }),
+      both_forms("GetRelHumFromVapPres",
+                 [](auto... u) { return GetRelHumFromVapPres(u..., 25, 0.2); }),
+      both_forms("GetSatHumRatio", [P](auto... u) { return GetSatHumRatio(u..., 25, P); }),
+      both_forms("GetHumRatioFromRelHum",
+                 [P](auto... u) { return GetHumRatioFromRelHum(u..., 25, 0.5, P); }),
+      both_forms("GetRelHumFromHumRatio",
+                 [P](auto... u) { return GetRelHumFromHumRatio(u..., 25, 0.01, P); }),
+      both_forms("GetHumRatioFromTDewPoint",
+                 [P](auto... u) { return GetHumRatioFromTDewPoint(u..., 10, P); }),
+      both_forms("GetTDewPointFromHumRatio",
+                 [P](auto... u) { return GetTDewPointFromHumRatio(u..., 25, 0.01, P); }),
+      both_forms("GetTDewPointFromRelHum",
+                 [](auto... u) { return GetTDewPointFromRelHum(u..., 25, 0.5); }),
+      both_forms("GetRelHumFromTDewPoint",
+                 [](auto... u) { return GetRelHumFromTDewPoint(u..., 25, 10); }),
+      both_forms("GetHumRatioFromTWetBulb",
+                 [P](auto... u) { return GetHumRatioFromTWetBulb(u..., 25, 20, P); }),
+      both_forms("GetTWetBulbFromHumRatio",
+                 [P](auto... u) { return GetTWetBulbFromHumRatio(u..., 25, 0.01, P); }),
+      both_forms("GetTWetBulbFromRelHum",
+                 [P](auto... u) { return GetTWetBulbFromRelHum(u..., 25, 0.5, P); }),
+      both_forms("GetTWetBulbFromTDewPoint",
+                 [P](auto... u) { return GetTWetBulbFromTDewPoint(u..., 25, 10, P); }),
+      both_forms("GetRelHumFromTWetBulb",
+                 [P](auto... u) { return GetRelHumFromTWetBulb(u..., 25, 20, P); }),
+      both_forms("GetTDewPointFromTWetBulb",
+                 [P](auto... u) { return GetTDewPointFromTWetBulb(u..., 25, 20, P); }),
+      both_forms("GetMoistAirEnthalpy",
+                 [](auto... u) { return GetMoistAirEnthalpy(u..., 25, 0.01); }),
+      both_forms("GetMoistAirVolume",
+                 [P](auto... u) { return GetMoistAirVolume(u..., 25, 0.01, P); }),
+      both_forms("GetStandardAtmPressure",
+                 [](auto... u) { return GetStandardAtmPressure(u..., 1000); }),
+      both_forms("GetDryAirEnthalpy", [](auto... u) { return GetDryAirEnthalpy(u..., 25); }),
+      both_forms("GetDryAirDensity", [P](auto... u) { return GetDryAirDensity(u..., 25, P); }),
+      both_forms("GetDryAirVolume", [P](auto... u) { return GetDryAirVolume(u..., 25, P); }),
+      both_forms("GetTDryBulbFromEnthalpyAndHumRatio",
+                 [](auto... u) { return GetTDryBulbFromEnthalpyAndHumRatio(u..., 50, 0.01); }),
+      both_forms("GetHumRatioFromEnthalpyAndTDryBulb",
+                 [](auto... u) { return GetHumRatioFromEnthalpyAndTDryBulb(u..., 50, 25); }),
+      both_forms("GetSatAirEnthalpy", [P](auto... u) { return GetSatAirEnthalpy(u..., 25, P); }),
+      both_forms("GetVaporPressureDeficit",
+                 [P](auto... u) { return GetVaporPressureDeficit(u..., 25, 0.01, P); }),
+      both_forms("GetDegreeOfSaturation",
+                 [P](auto... u) { return GetDegreeOfSaturation(u..., 25, 0.01, P); }),
+      both_forms("GetMoistAirDensity",
+                 [P](auto... u) { return GetMoistAirDensity(u..., 25, 0.01, P); }),
+      both_forms(
+          "GetTDryBulbFromMoistAirVolumeAndHumRatio",
+          [P](auto... u) { return GetTDryBulbFromMoistAirVolumeAndHumRatio(u..., 0.86, 0.01, P); }),
+      both_forms("GetStandardAtmTemperature",
+                 [](auto... u) { return GetStandardAtmTemperature(u..., 1000); }),
+      both_forms("GetSeaLevelPressure",
+                 [](auto... u) { return GetSeaLevelPressure(u..., 12, 1000, 8.5); }),
+      both_forms("GetStationPressure",
+                 [](auto... u) { return GetStationPressure(u..., 14, 1000, 8.5); }),
+      both_forms("CalcPsychrometricsFromTWetBulb, every value",
+                 [P](auto... u) {
+                   const auto s = CalcPsychrometricsFromTWetBulb(u..., 25, 20, P);
+                   return s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6];
+                 }),
+      both_forms("CalcPsychrometricsFromTDewPoint, every value",
+                 [P](auto... u) {
+                   const auto s = CalcPsychrometricsFromTDewPoint(u..., 25, 10, P);
+                   return s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6];
+                 }),
+      both_forms("CalcPsychrometricsFromRelHum, every value",
+                 [P](auto... u) {
+                   const auto s = CalcPsychrometricsFromRelHum(u..., 25, 0.5, P);
+                   return s[0] + s[1] + s[2] + s[3] + s[4] + s[5] + s[6];
+                 }),
+  };
+}
+
+TEST(ExplicitUnitsTest, EveryRelationGivesTheGlobalFormsResultInThatSystem) {
+  for (const UnitSystem units : {SI, IP}) {
+    const double P = units == SI ? kSeaLevelPa : kSeaLevelPsi;
+    for (const auto& relation : every_unit_dependent_relation(P)) {
+      SCOPED_TRACE(relation.name);
+      SetUnitSystem(units);
+      const double global = relation.global();
+      // The other system selected: the explicit form must not look at the selection.
+      SetUnitSystem(units == SI ? IP : SI);
+      EXPECT_EQ(relation.explicit_form(units), global);
+      EXPECT_EQ(GetUnitSystem(), units == SI ? IP : SI);
+    }
+  }
+}
+
+TEST(ExplicitUnitsTest, ReferenceFiguresWhileTheOtherSystemIsSelected) {
+  SetUnitSystem(IP);
+  ExpectFigures({
+      {"SI saturation pressure", [] { return GetSatVapPres(SI, 20); }, 2338.80},
+      {"SI wet bulb from W", [] { return GetTWetBulbFromHumRatio(SI, 25, 0.01, kSeaLevelPa); },
+       17.9859},
+      {"SI atmosphere at 1000 m", [] { return GetStandardAtmPressure(SI, 1000); }, 89874.52, 1e-7},
+      {"SI bundle, enthalpy",
+       [] { return CalcPsychrometricsFromRelHum(SI, 25, 0.5, kSeaLevelPa)[4]; }, 50321.96},
+      {"SI tolerance", [] { return GetTolerance(SI); }, 0.001, 0},
+  });
+  SetUnitSystem(SI);
+  ExpectFigures({
+      {"IP saturation pressure", [] { return GetSatVapPres(IP, 68); }, 0.339215},
+      {"IP wet bulb from W", [] { return GetTWetBulbFromHumRatio(IP, 77, 0.01, kSeaLevelPsi); },
+       64.3698},
+      {"IP atmosphere at sea level", [] { return GetStandardAtmPressure(IP, 0); }, 14.696, 0},
+      {"IP tolerance", [] { return GetTolerance(IP); }, 0.001 * 1.8, 0},
+  });
+  ExpectFailures({
+      {"IP range message", [] { GetSatVapPres(IP, 400); },
+       "Dry bulb temperature must be in range [-148, 392]°F"},
+      {"IP wet bulb check", [] { GetHumRatioFromTWetBulb(IP, 70, 75, kSeaLevelPsi); },
+       "Wet bulb temperature is above dry bulb temperature"},
+      {"a value that is no unit system", [] { GetSatVapPres(static_cast<UnitSystem>(7), 20); },
+       "The system of units has to be either SI or IP."},
+  });
+  EXPECT_EQ(GetUnitSystem(), UnitSystem::SI);
 }
 
 }  // namespace

@@ -40,5 +40,16 @@ TEST(UnsetUnitSystemTest, UnitFreeFunctionsWorkAndTheRestRefuse) {
   }
 }
 
+TEST(UnsetUnitSystemTest, ExplicitFormsNeedNoSelectionAndMakeNone) {
+  // Sea-level figures of the standard atmosphere and the 20 °C / 68 °F saturation pressure.
+  EXPECT_EQ(GetStandardAtmPressure(SI, 0), 101325);
+  EXPECT_EQ(GetStandardAtmPressure(IP, 0), 14.696);
+  EXPECT_NEAR(GetSatVapPres(SI, 20), 2338.80, 0.01);
+  EXPECT_NEAR(GetSatVapPres(IP, 68), 0.339215, 1e-6);
+  EXPECT_NEAR(GetTWetBulbFromHumRatio(SI, 25, 0.01, 101325), 17.9859, 1e-4);
+  EXPECT_FALSE(GetUnitSystem().has_value());
+  EXPECT_EQ(GetTolerance(), 1.0);
+}
+
 }  // namespace
 }  // namespace hygrocalc

@@ -5,9 +5,17 @@
 #include <stdexcept>
 
 #include "plotting/output.hpp"
+#include "plotting/output_formats.hpp"
 
 namespace plotting {
 namespace {
+
+// The options parser admits only the table's names.
+const OutputFormat& format_named(const std::string& name) {
+  const OutputFormat* format = find_output_format(name);
+  if (format == nullptr) throw OptionError("Output: unknown format '" + name + "'");
+  return *format;
+}
 
 void require_positive(double value, const char* what) {
   if (!(value > 0.0) || !std::isfinite(value)) {
@@ -16,15 +24,11 @@ void require_positive(double value, const char* what) {
   }
 }
 
-std::string format_of(const std::filesystem::path& path, const SaveProps& props) {
-  if (props.format) return *props.format;
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".png") return "png";
-  if (extension == ".svg") return "svg";
-  throw OptionError("Output: cannot tell the format of '" + path.string() +
-                    "' (use .png, .svg or the option 'format')");
+const OutputFormat& format_of(const std::filesystem::path& path, const SaveProps& props) {
+  if (props.format) return format_named(*props.format);
+  if (const OutputFormat* format = output_format_of_path(path)) return *format;
+  throw OptionError("Output: cannot tell the format of '" + path.string() + "' (use " +
+                    output_format_list(true) + " or the option 'format')");
 }
 
 }  // namespace
@@ -93,16 +97,15 @@ void Figure::draw(Renderer& renderer, const Canvas& page, bool draw_face) const 
   renderer.close_group();
 }
 
-std::string Figure::render(const SaveProps& props, const std::string& format) const {
-  Crop crop;
+std::string Figure::render(const SaveProps& props, const OutputFormat& format) const {
+  RenderJob job;
   if (props.tight) {
     const Bbox box = tight_bbox_inches().padded(props.pad_inches);
-    crop = Bbox{box.x0() * 72.0, box.y0() * 72.0, box.x1() * 72.0, box.y1() * 72.0};
+    job.crop = Bbox{box.x0() * 72.0, box.y0() * 72.0, box.x1() * 72.0, box.y1() * 72.0};
   }
-  const bool draw_face = !props.transparent;
-  if (format == "svg") return render_svg(*this, crop, draw_face);
-  const double dpi = props.dpi.value_or(dpi_);
-  return encode_png(render_image(*this, dpi, crop, draw_face), dpi);
+  job.draw_face = !props.transparent;
+  job.dpi = props.dpi.value_or(dpi_);
+  return format.write(*this, job);
 }
 
 void Figure::save(const std::filesystem::path& path, const Options& options) const {
@@ -112,18 +115,18 @@ void Figure::save(const std::filesystem::path& path, const Options& options) con
 
 void Figure::save(std::ostream& out, const Options& options) const {
   const SaveProps props = parse_save_options(options);
-  const std::string bytes = render(props, props.format.value_or("png"));
+  const std::string bytes = render(props, format_named(props.format.value_or("png")));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw OutputError("Cannot write the figure to the stream");
 }
 
 std::vector<std::uint8_t> Figure::to_png(const Options& options) const {
-  const std::string bytes = render(parse_save_options(options), "png");
+  const std::string bytes = render(parse_save_options(options), format_named("png"));
   return {bytes.begin(), bytes.end()};
 }
 
 std::string Figure::to_svg(const Options& options) const {
-  return render(parse_save_options(options), "svg");
+  return render(parse_save_options(options), format_named("svg"));
 }
 
 }  // namespace plotting

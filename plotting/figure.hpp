@@ -14,6 +14,8 @@
 namespace plotting {
 
 // Raised when a figure cannot be written; nothing is left at the destination.
+struct OutputFormat;
+
 class OutputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -70,10 +72,11 @@ class Figure {
   // Draws the whole figure on a renderer for a page (the view draws at its own size).
   void draw(Renderer& renderer, const Canvas& page, bool draw_face = true) const;
 
-  // Writes PNG or SVG to a file; options "dpi", "bbox_inches" ("tight"), "pad_inches", "format",
+  // Writes a file in one of the output formats (PNG, SVG, PDF: see output_formats.hpp), chosen by
+  // the option "format" or the extension; options "dpi", "bbox_inches" ("tight"), "pad_inches",
   // "transparent". The file appears complete or not at all; throws OutputError or OptionError.
   void save(const std::filesystem::path& path, const Options& options = Options::object()) const;
-  // Writes PNG or SVG to a stream ("format" defaults to "png").
+  // Writes to a stream in one of the output formats ("format" defaults to "png").
   void save(std::ostream& out, const Options& options = Options::object()) const;
   // The PNG bytes of the figure.
   std::vector<std::uint8_t> to_png(const Options& options = Options::object()) const;
@@ -81,7 +84,7 @@ class Figure {
   std::string to_svg(const Options& options = Options::object()) const;
 
  private:
-  std::string render(const SaveProps& props, const std::string& format) const;
+  std::string render(const SaveProps& props, const OutputFormat& format) const;
   std::string gid_;
   double width_in_;
   double height_in_;

@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "plotting/output_formats.hpp"
+
 namespace plotting {
 namespace {
 
@@ -486,7 +488,7 @@ const Schema<SaveProps>& save_schema() {
           {"format",
            [](SaveProps& p, const Options& v, const Where& w) {
              const std::string format = text(v, w);
-             if (format != "png" && format != "svg") w.fail(v);
+             if (find_output_format(format) == nullptr) w.fail(v);
              p.format = format;
            }},
           {"transparent",

@@ -189,7 +189,7 @@ struct SaveProps {
   std::optional<double> dpi;          // absent: the figure's
   bool tight = false;                 // "bbox_inches": "tight"
   double pad_inches = 0.1;            // padding of a tight crop
-  std::optional<std::string> format;  // "png" or "svg"; absent: from the file extension
+  std::optional<std::string> format;  // a name of output_formats(); absent: from the extension
   bool transparent = false;           // draw no figure face
 };
 

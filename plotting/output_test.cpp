@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "plotting/figure.hpp"
 #include "plotting/svg_renderer.hpp"
@@ -25,14 +28,14 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
+// A fresh directory per test and per run, so that parallel or repeated runs never share one.
 struct ScratchDir : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() /
-                 ("plotting_output_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+  static fs::path make_dir() {
+    std::string pattern = (fs::temp_directory_path() / "plotting_output_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
   }
+  fs::path dir = make_dir();
   void TearDown() override { fs::remove_all(dir); }
 };
 
@@ -133,6 +136,38 @@ TEST_F(SampleFigure, TightOutputIsCroppedToTheDrawing) {
   EXPECT_NEAR(cropped.dotsPerMeterX(), 200 / 0.0254, 1.0);
 }
 
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SampleFigure, EveryFormatIsChosenByItsExtensionOrItsName) {
+  // The first bytes each file format starts with.
+  const std::tuple<const char*, const char*, std::string> cases[] = {
+      {"png", ".png", "\x89PNG\r\n"},
+      {"svg", ".SVG", "<?xml"},
+      {"pdf", ".pdf", "%PDF-"},
+  };
+  for (const auto& [name, extension, magic] : cases) {
+    const fs::path file = dir / (std::string("sample") + extension);
+    figure.save(file);
+    EXPECT_EQ(read_bytes(file).substr(0, magic.size()), magic) << file;
+    std::ostringstream stream;
+    figure.save(stream, {{"format", name}});
+    EXPECT_EQ(stream.str().substr(0, magic.size()), magic) << name;
+  }
+  EXPECT_THROW(figure.save(dir / "sample.out", {{"format", "jpeg"}}), OptionError);
+}
+
+TEST_F(SampleFigure, PdfIsOnePageOfTheFigureSizeWithItsFontsEmbedded) {
+  std::ostringstream stream;
+  figure.save(stream, {{"format", "pdf"}});
+  const std::string pdf = stream.str();
+  EXPECT_NE(pdf.find("/MediaBox [0 0 288"), std::string::npos);  // 4 × 3 in
+  EXPECT_EQ(count_of(pdf, "/Type /Page\n") + count_of(pdf, "/Type /Page\r"), 1u);
+  EXPECT_GE(count_of(pdf, "/FontFile2"), 2u) << "regular and oblique faces embedded";
+}
+
 TEST(SvgNumbers, HaveAtMostThreeDecimalsAndNoNegativeZero) {
   const std::pair<double, const char*> cases[] = {{1.5, "1.5"},
                                                   {100, "100"},
@@ -175,6 +210,22 @@ TEST_F(RedLine, PngShowsTheLineWhereItBelongsAndWhiteElsewhere) {
   EXPECT_EQ(image.pixelColor(100, 20), QColor(255, 255, 255));
   EXPECT_EQ(image.pixelColor(30, 50), QColor(255, 255, 255));
   EXPECT_EQ(image.pixelColor(100, 56), QColor(255, 255, 255));
+}
+
+TEST_F(RedLine, PdfDrawsTheLineAsVectorsWhereThePngDoes) {
+  const fs::path pdf = dir / "line.pdf";
+  figure.save(pdf);
+  const std::string bytes = read_bytes(pdf);
+  EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos) << "no raster inside";
+  ASSERT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
+                         (dir / "line").string() + "'")
+                            .c_str()),
+            0);
+  const QImage image(QString::fromStdString((dir / "line.png").string()));
+  ASSERT_EQ(image.size(), QSize(200, 100));
+  EXPECT_EQ(image.pixelColor(100, 50), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(100, 20), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(30, 50), QColor(255, 255, 255));
 }
 
 TEST_F(RedLine, TransparentFacesGiveRgba) {

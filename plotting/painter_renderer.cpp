@@ -1,6 +1,10 @@
 #include "plotting/painter_renderer.hpp"
 
+#include <QBuffer>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QPdfWriter>
 
 #include <cmath>
 #include <iomanip>
@@ -125,13 +129,13 @@ void PainterRenderer::stroke_in_pieces(const std::vector<QPointF>& line, QPen pe
 }
 
 PainterRenderer::PainterRenderer(QPainter& painter, double pixels_per_point, Point page_origin)
-    : painter_(painter) {
+    : painter_(painter), pixels_per_point_(pixels_per_point) {
   ensure_text_support();
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
   painter_.scale(pixels_per_point, pixels_per_point);
   painter_.translate(-page_origin.x, -page_origin.y);
-  font_scale_ = 72.0 / painter_.device()->logicalDpiY();
+  rasterised_ = painter_.paintEngine()->type() != QPaintEngine::Pdf;
 }
 
 void PainterRenderer::open_group(std::string_view) {}
@@ -168,7 +172,8 @@ void PainterRenderer::draw_path(const Path& path, const GraphicsStyle& style) {
   // Caps drawn at every piece would overlap visibly on a translucent line.
   const QPen& pen = painter_.pen();
   const bool pieces_hidden = pen.capStyle() == Qt::FlatCap || pen.color().alphaF() >= 1.0;
-  const auto polylines = style.fill || !pieces_hidden ? std::nullopt : open_polylines(path);
+  const auto polylines =
+      style.fill || !pieces_hidden || !rasterised_ ? std::nullopt : open_polylines(path);
   if (polylines && pen.style() != Qt::NoPen) {
     for (const auto& line : *polylines) stroke_in_pieces(line, painter_.pen());
   } else {
@@ -193,10 +198,27 @@ void PainterRenderer::draw_text(const TextLayout& layout, Point origin, double d
   painter_.setClipping(false);
   painter_.translate(origin.x, origin.y);
   painter_.rotate(-degrees);
+  // Glyphs are placed one by one at the layout's positions, in device pixels: a font drawn at
+  // its point size under a scaled painter advances by its own rounded widths instead.
+  painter_.scale(1.0 / pixels_per_point_, 1.0 / pixels_per_point_);
   painter_.setPen(qt_color(color));
   for (const GlyphRun& run : layout.runs) {
-    painter_.setFont(qt_font(run.face, run.size * font_scale_));
-    painter_.drawText(QPointF(run.offset.x, -run.offset.y), QString::fromStdString(run.text));
+    const ShapedText& shaped = shaped_text(run.text, run.face);
+    if (shaped.glyphs.isEmpty()) continue;
+    const double pixels_per_size = run.size * pixels_per_point_;
+    QRawFont font = shaped.font;
+    font.setPixelSize(pixels_per_size);
+    QList<QPointF> positions;
+    positions.reserve(shaped.positions.size());
+    for (const QPointF& at : shaped.positions) {
+      positions.append(QPointF(run.offset.x * pixels_per_point_ + at.x() * pixels_per_size,
+                               -run.offset.y * pixels_per_point_ + at.y() * pixels_per_size));
+    }
+    QGlyphRun glyphs;
+    glyphs.setRawFont(font);
+    glyphs.setGlyphIndexes(shaped.glyphs);
+    glyphs.setPositions(positions);
+    painter_.drawGlyphRun(QPointF(0, 0), glyphs);
   }
   painter_.restore();
 }
@@ -251,6 +273,30 @@ QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool dra
   figure.draw(renderer, page, draw_face && !opaque);
   painter.end();
   return image;
+}
+
+std::string render_pdf(const Figure& figure, const Crop& crop, bool draw_face) {
+  ensure_text_support();
+  // Device units of a PDF page; fine enough that positions keep the layout's precision.
+  constexpr int kPdfResolution = 7200;
+  const Canvas page = figure.canvas(kPdfResolution);
+  const Bbox region = crop.value_or(Bbox{0, 0, page.width_pt, page.height_pt});
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(kPdfResolution);
+  writer.setCreator(QStringLiteral("Kelvora"));
+  const QPageSize size(QSizeF(region.width(), region.height()), QPageSize::Point, QString(),
+                       QPageSize::ExactMatch);
+  writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  QPainter painter;
+  if (!painter.begin(&writer)) throw OutputError("Cannot start a PDF page");
+  PainterRenderer renderer(painter, kPdfResolution / 72.0,
+                           {region.x0(), page.height_pt - region.y1()});
+  figure.draw(renderer, page, draw_face);
+  painter.end();
+  return bytes.toStdString();
 }
 
 }  // namespace plotting

@@ -23,7 +23,8 @@ class PainterRenderer : public Renderer {
   void apply_style(const GraphicsStyle& style);
   void stroke_in_pieces(const std::vector<QPointF>& line, QPen pen);
   QPainter& painter_;
-  double font_scale_;  // Qt point size per page point on this device
+  double pixels_per_point_;
+  bool rasterised_;  // pixels rather than a vector page: long curves are stroked in pieces
 };
 
 }  // namespace plotting

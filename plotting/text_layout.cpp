@@ -5,11 +5,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
+#include <QTextLayout>
 
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -285,9 +287,34 @@ LineMetrics line_metrics(FontFace face) {
   return metrics;
 }
 
-double text_advance(std::string_view text, FontFace face, double size) {
+const ShapedText& shaped_text(std::string_view text, FontFace face) {
+  static std::mutex mutex;
+  static auto* cache = new std::map<std::pair<FontFace, std::string>, ShapedText>;
+  const std::lock_guard lock(mutex);
+  auto [entry, added] = cache->try_emplace({face, std::string(text)});
+  ShapedText& shaped = entry->second;
+  if (!added) return shaped;
+  ensure_text_support();
   const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return reference_metrics(face).horizontalAdvance(qtext) * size / kReferenceSize;
+  QTextLayout layout(qtext, qt_font(face, kReferenceSize), const_cast<QImage*>(&point_surface()));
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  shaped.advance = reference_metrics(face).horizontalAdvance(qtext) / kReferenceSize;
+  const double baseline = line.isValid() ? line.ascent() : 0.0;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    if (shaped.glyphs.isEmpty()) shaped.font = run.rawFont();
+    shaped.glyphs.append(run.glyphIndexes());
+    for (const QPointF& position : run.positions()) {
+      shaped.positions.append(
+          QPointF(position.x() / kReferenceSize, (position.y() - baseline) / kReferenceSize));
+    }
+  }
+  return shaped;
+}
+
+double text_advance(std::string_view text, FontFace face, double size) {
+  return shaped_text(text, face).advance * size;
 }
 
 TextLayout layout_text(std::string_view text, double size, FontWeight weight, HAlign ha) {

@@ -11,6 +11,7 @@
 #include "humigraph/humigraph.hpp"
 #include "humigraph/models/json_text.hpp"
 #include "plotting/output.hpp"
+#include "plotting/output_formats.hpp"
 
 namespace humigraph {
 namespace {
@@ -23,13 +24,15 @@ class UsageError : public std::invalid_argument {
 constexpr std::string_view kUsage =
     "usage: humigraph render|ids|curves [--config PRESET|FILE] [--zones FILE] [--points JSON|FILE] "
     "[--connectors JSON|FILE] [--areas JSON|FILE] [--arrows JSON|FILE] [--vline TEMP[:LABEL]] "
-    "[--over-saturated] [--legend] [--ip] [--dpi N] [--css FILE --defs TEXT] [-o OUT.svg|OUT.png]";
+    "[--over-saturated] [--legend] [--ip] [--dpi N] [--css FILE --defs TEXT] [-o "
+    "OUT.svg|OUT.png|OUT.pdf]";
 
 constexpr std::string_view kHelp =
-    "Usage: humigraph render [INPUTS] [--dpi N] [--css FILE --defs TEXT] -o OUT.svg|OUT.png\n"
+    "Usage: humigraph render [INPUTS] [--dpi N] [--css FILE --defs TEXT] -o "
+    "OUT.svg|OUT.png|OUT.pdf\n"
     "  or:  humigraph ids [INPUTS]\n"
     "  or:  humigraph curves [--config PRESET|FILE] [--zones FILE] [--ip]\n"
-    "Draw a psychrometric chart to SVG or PNG (render), list the ids of its drawn items by\n"
+    "Draw a psychrometric chart to SVG, PNG or PDF (render), list the ids of its drawn items by\n"
     "group (ids), or print the processed chart model as JSON (curves).\n"
     "\n"
     "Inputs:\n"
@@ -49,7 +52,7 @@ constexpr std::string_view kHelp =
     "  --dpi N                 resolution of a PNG\n"
     "  --css FILE              style sheet put into the SVG (with --defs)\n"
     "  --defs TEXT             SVG definitions put into the SVG (with --css)\n"
-    "  -o, --output FILE       the file to write; .svg or .png\n"
+    "  -o, --output FILE       the file to write; .svg, .png or .pdf\n"
     "\n"
     "Other:\n"
     "  -h, --help              print this help and exit\n"
@@ -159,7 +162,7 @@ ToolOptions parse_args(const std::vector<std::string_view>& args) {
 
 void check_combination(const ToolOptions& options) {
   if (options.command == "render" && !options.output) {
-    throw UsageError("render needs an output file: -o OUT.svg or -o OUT.png");
+    throw UsageError("render needs an output file: -o OUT.svg, -o OUT.png or -o OUT.pdf");
   }
   if (options.command != "render" &&
       (options.output || options.dpi || options.css || options.defs)) {
@@ -173,12 +176,16 @@ void check_combination(const ToolOptions& options) {
   if (options.css.has_value() != options.defs.has_value()) {
     throw UsageError("--css and --defs go together");
   }
-  if (options.css && options.output && options.output->extension() != ".svg") {
-    throw UsageError("--css and --defs apply to SVG output only");
+  if (!options.output) {
+    return;
   }
-  const std::string extension = options.output ? options.output->extension().string() : "";
-  if (options.output && extension != ".svg" && extension != ".png") {
-    throw UsageError("the output must end in .svg or .png: " + options.output->string());
+  const plotting::OutputFormat* format = plotting::output_format_of_path(*options.output);
+  if (format == nullptr) {
+    throw UsageError("the output must end in " + plotting::output_format_list(true) + ": " +
+                     options.output->string());
+  }
+  if (options.css && format != plotting::find_output_format("svg")) {
+    throw UsageError("--css and --defs apply to SVG output only");
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,7 +35,6 @@ Result run(std::vector<std::string> args) {
 
 class ChartToolTest : public ::testing::Test {
  protected:
-  ChartToolTest() { fs::create_directories(dir_); }
   ~ChartToolTest() override { fs::remove_all(dir_); }
 
   fs::path file(const std::string& name, const std::string& content = {}) const {
@@ -44,10 +45,13 @@ class ChartToolTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_ =
-      fs::temp_directory_path() /
-      ("humigraph_tool_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  // A fresh directory per test and per run, so that parallel or repeated runs never share one.
+  static fs::path make_dir() {
+    std::string pattern = (fs::temp_directory_path() / "humigraph_tool_test_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+  }
+  fs::path dir_ = make_dir();
 };
 
 std::string read_file(const fs::path& path) {
@@ -96,6 +100,16 @@ TEST_F(ChartToolTest, RendersPngAtAResolution) {
   EXPECT_GT(fs::file_size(large), fs::file_size(small));
 }
 
+TEST_F(ChartToolTest, RendersVectorPdfWithEmbeddedFonts) {
+  const fs::path pdf = dir_ / "print" / "chart.pdf";
+  const Result result = run({"render", "--config", "ashrae", "-o", pdf.string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const std::string bytes = read_file(pdf);
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_THAT(bytes, HasSubstr("/FontFile2"));
+  EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);
+}
+
 TEST_F(ChartToolTest, IdsListTheRegistry) {
   const Result result = run({"ids", "--points", R"({"A": [25, 50]})", "--vline", "20"});
   ASSERT_EQ(result.code, 0) << result.err;
@@ -134,7 +148,7 @@ TEST_F(ChartToolTest, BadInputGivesOneLineAndNoFile) {
       {{"render", "--vline", "warm", "-o", out.string()}, "--vline needs a number"},
       {{"render", "--css", "a.css", "-o", out.string()}, "--css and --defs go together"},
       {{"render", "--css", "a.css", "--defs", "", "-o", out.string()}, "SVG output only"},
-      {{"render", "-o", (dir_ / "chart.jpg").string()}, "must end in .svg or .png"},
+      {{"render", "-o", (dir_ / "chart.jpg").string()}, "must end in .png, .svg or .pdf"},
       {{"render", "--config", "no_such_preset.json", "-o", out.string()}, "no_such_preset.json"},
       {{"render", "--zones", bad_zones.string(), "-o", out.string()}, "ChartZones"},
       {{"render", "--points", "{\"A\": ", "-o", out.string()}, "--points: invalid JSON"},

@@ -93,8 +93,8 @@ TEST(StateToolTest, FailedEvaluationExitsWithItsText) {
   const ToolRun result = run({"--tdb", "25", "--rh", "0"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "kelvora-state: Partial pressure of water vapor is outside range of validity of "
-            "equations\n");
+            "kelvora-state: Relative humidity 0 % at 101.325 kPa: the vapour pressure is outside "
+            "the range of validity of the equations\n");
 }
 
 TEST(StateToolTest, CsvBatchKeepsGoingPastBadRows) {
@@ -117,12 +117,14 @@ TEST(StateToolTest, CsvBatchKeepsGoingPastBadRows) {
             "humidity_ratio,enthalpy,specific_volume,density,error\n"
             "0,25,rh,50,101.325,25.0,17.89,50.0,13.86,9.881,50.32,0.858,1.165,\n"
             "1000,25,twb,20,89.875,25.0,20.0,64.7,17.88,14.513,62.12,0.974,1.026,\n"
-            ",25,rh,50,,,,,,,,,,\"\"\"\"\" is not a number\"\n"
-            "50000,25,rh,50,,,,,,,,,,Altitude is above the top of the standard atmosphere\n"
-            "0,250,w,10,,,,,,,,,,\"Dry bulb temperature must be in range [-100, 200]°C\"\n"
+            ",25,rh,50,,,,,,,,,,Altitude: not a number\n"
+            "50000,25,rh,50,,,,,,,,,,\"Altitude: above 44,330 m, where the standard atmosphere "
+            "ends\"\n"
+            "0,250,w,10,,,,,,,,,,Dry bulb temperature 250 °C is above 200 °C\n"
             "0,25,dp,10,,,,,,,,,,\"kind \"\"dp\"\" is not one of twb, rh, h, w\"\n"
             "0,25,h,,,,,,,,,,,\"expected 4 fields, found 3\"\n"
-            "0,25,h,20,,,,,,,,,,Humidity ratio cannot be negative\n");
+            "0,25,h,20,,,,,,,,,,\"Specific enthalpy 20 kJ/kg is below 25.15 kJ/kg, the enthalpy "
+            "of dry air at 25 °C\"\n");
 }
 
 TEST(StateToolTest, CsvFromAFile) {
