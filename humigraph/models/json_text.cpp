@@ -73,7 +73,7 @@ void check_depth(std::string_view text, std::string_view record) {
             fmt::format("JSON nested more than {} levels deep (arrays and objects)",
                         MAX_JSON_DEPTH));
       }
-      open.push_back({.is_object = c == '{', .expects_key = c == '{'});
+      open.push_back({.is_object = c == '{', .expects_key = c == '{', .index = 0, .key = {}});
     } else if ((c == ']' || c == '}') && !open.empty()) {
       open.pop_back();
     } else if (c == ',' && !open.empty()) {

@@ -123,20 +123,24 @@ TEST_F(CliProcessTest, MessagesNameTheSettingOnOneLine) {
   std::ofstream(dir / "reversed.json") << R"({"limits": {"range_temp_c": [50, 0]}})";
   const struct {
     std::string args;
-    std::string err;
+    std::string start;
+    std::string end;
   } cases[] = {
-      {"render -o '" + (dir / "a\nb.jpg").string() + "'",
-       "humigraph: the output must end in .svg or .png: " + (dir / "a\\nb.jpg").string()},
+      {"render -o '" + (dir / "a\nb.jpg").string() + "'", "humigraph: the output must end in ",
+       ": " + (dir / "a\\nb.jpg").string() + "\n"},
       {"ids --config '" + (dir / "tiny_step.json").string() + "'",
-       "humigraph: ChartLimits.step_temp: 1e-09 would give "},
+       "humigraph: ChartLimits.step_temp: 1e-09 would give ",
+       "points on the saturation line; at most 100000 points a curve are allowed\n"},
       {"ids --config '" + (dir / "reversed.json").string() + "'",
-       "humigraph: ChartLimits.range_temp_c: [50, 0] is not allowed: "},
+       "humigraph: ChartLimits.range_temp_c: [50, 0] is not allowed: ",
+       "the first below the second\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome outcome = run_cli(c.args, ">/dev/null");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_THAT(outcome.err, ::testing::StartsWith(c.err));
+    EXPECT_THAT(outcome.err, ::testing::StartsWith(c.start));
+    EXPECT_THAT(outcome.err, ::testing::EndsWith(c.end));
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
   }
 }
