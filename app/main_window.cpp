@@ -283,11 +283,11 @@ MainWindow::MainWindow() {
   grid->setRowStretch(1, 1);
   place(grid, build_input_panel(), 0, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
   place(grid, build_table_panel(), 1, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
-  frame_chart_ = new QWidget;
-  frame_chart_->setObjectName("frame_chart");
-  place(grid, frame_chart_, 0, 1, kAround10, {}, 1, 2);
+  chart_frame_ = new QWidget;
+  chart_frame_->setObjectName("frame_chart");
+  place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
   setCentralWidget(central);
-  chart_view_ = std::make_unique<ChartView>(frame_chart_);
+  chart_view_ = std::make_unique<ChartView>(chart_frame_);
   set_tab_order();
 }
 
@@ -303,146 +303,148 @@ void MainWindow::build_menus() {
 }
 
 QWidget* MainWindow::build_input_panel() {
-  auto* frame_inputs = new QWidget;
-  frame_inputs->setObjectName("frame_inputs");
-  auto* grid = bare_grid(frame_inputs);
+  auto* input_panel = new QWidget;
+  input_panel->setObjectName("frame_inputs");
+  auto* grid = bare_grid(input_panel);
 
   auto* title = new QLabel("Psychrometric Chart:");
   title->setFont(title_font());
   place(grid, title, 0, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter, 4);
 
-  radio_point_ = new QRadioButton("Point");
-  radio_process_ = new QRadioButton("Process");
-  auto* modes = new QButtonGroup(frame_inputs);
-  for (QRadioButton* radio : {radio_point_, radio_process_}) {
+  point_mode_radio_ = new QRadioButton("Point");
+  process_mode_radio_ = new QRadioButton("Process");
+  auto* modes = new QButtonGroup(input_panel);
+  for (QRadioButton* radio : {point_mode_radio_, process_mode_radio_}) {
     radio->setFont(text_font());
     modes->addButton(radio);
     connect(radio, &QRadioButton::clicked, this, &MainWindow::check_point_process);
   }
-  radio_point_->setChecked(true);
-  place(grid, radio_point_, 1, 0, kAround10, Qt::AlignCenter);
-  place(grid, radio_process_, 1, 1, kAround10, Qt::AlignCenter);
+  point_mode_radio_->setChecked(true);
+  place(grid, point_mode_radio_, 1, 0, kAround10, Qt::AlignCenter);
+  place(grid, process_mode_radio_, 1, 1, kAround10, Qt::AlignCenter);
 
   constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-  entry_alt_ = make_entry("0", "Altitude (m)");
-  entry_flow_ = make_entry("1", "Flow Rate (m3/h)");
-  entry_T_ = make_entry("25", "Tdb (°C)");
-  entry_selected_ = make_entry("20", "Second property value");
+  altitude_entry_ = make_entry("0", "Altitude (m)");
+  flow_entry_ = make_entry("1", "Flow Rate (m3/h)");
+  dry_bulb_entry_ = make_entry("25", "Tdb (°C)");
+  value_entry_ = make_entry("20", "Second property value");
   place(grid, make_label("Altitude (m) : "), 2, 0, {10, 0, 10, 10}, kLeft);
-  place(grid, entry_alt_, 2, 1, {0, 10, 0, 0}, kLeft);
+  place(grid, altitude_entry_, 2, 1, {0, 10, 0, 0}, kLeft);
   place(grid, make_label("Flow Rate (m3/h) : "), 2, 2, {10, 0, 10, 10}, kLeft);
-  place(grid, entry_flow_, 2, 3, {0, 10, 0, 0}, kLeft);
+  place(grid, flow_entry_, 2, 3, {0, 10, 0, 0}, kLeft);
   place(grid, make_label("Tdb (°C):"), 3, 0, {10, 0, 0, 0}, kLeft);
-  place(grid, entry_T_, 3, 1, {0, 1, 0, 0}, kLeft);
+  place(grid, dry_bulb_entry_, 3, 1, {0, 1, 0, 0}, kLeft);
 
-  combo1_ = new QComboBox;  // not editable: only the listed kinds can be chosen
+  kind_choice_ = new QComboBox;  // not editable: only the listed kinds can be chosen
   for (std::string_view kind : kKinds) {
-    combo1_->addItem(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));
+    kind_choice_->addItem(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));
   }
-  combo1_->setMinimumContentsLength(23);
-  combo1_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  place(grid, combo1_, 3, 2, {10, 10, 0, 0}, kLeft);
-  place(grid, entry_selected_, 3, 3, {}, kLeft);
+  kind_choice_->setMinimumContentsLength(23);
+  kind_choice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  place(grid, kind_choice_, 3, 2, {10, 10, 0, 0}, kLeft);
+  place(grid, value_entry_, 3, 3, {}, kLeft);
 
-  btn_point_ = make_action_button("Show Point");
-  btn_process_ = make_action_button("Add Point");
-  btn_process_->setEnabled(false);
-  connect(btn_point_, &QPushButton::clicked, this, &MainWindow::draw_point);
-  connect(btn_process_, &QPushButton::clicked, this, &MainWindow::draw_process);
-  place(grid, btn_point_, 4, 0, kAround10, Qt::AlignCenter);
-  place(grid, btn_process_, 4, 1, kAround10, Qt::AlignCenter);
+  show_point_button_ = make_action_button("Show Point");
+  add_point_button_ = make_action_button("Add Point");
+  add_point_button_->setEnabled(false);
+  connect(show_point_button_, &QPushButton::clicked, this, &MainWindow::draw_point);
+  connect(add_point_button_, &QPushButton::clicked, this, &MainWindow::draw_process);
+  place(grid, show_point_button_, 4, 0, kAround10, Qt::AlignCenter);
+  place(grid, add_point_button_, 4, 1, kAround10, Qt::AlignCenter);
 
-  const std::pair<QLineEdit*, const char*> named_entries[] = {{entry_alt_, "entry_alt"},
-                                                              {entry_flow_, "entry_flow"},
-                                                              {entry_T_, "entry_T"},
-                                                              {entry_selected_, "entry_selected"}};
+  const std::pair<QLineEdit*, const char*> named_entries[] = {{altitude_entry_, "entry_alt"},
+                                                              {flow_entry_, "entry_flow"},
+                                                              {dry_bulb_entry_, "entry_T"},
+                                                              {value_entry_, "entry_selected"}};
   for (const auto& [entry, name] : named_entries) {
     entry->setObjectName(name);
     connect(entry, &QLineEdit::returnPressed, this, &MainWindow::run_enabled_action);
   }
-  radio_point_->setObjectName("radio_point");
-  radio_process_->setObjectName("radio_process");
-  combo1_->setObjectName("combo1");
-  btn_point_->setObjectName("btn_point");
-  btn_process_->setObjectName("btn_process");
-  return frame_inputs;
+  point_mode_radio_->setObjectName("radio_point");
+  process_mode_radio_->setObjectName("radio_process");
+  kind_choice_->setObjectName("combo1");
+  show_point_button_->setObjectName("btn_point");
+  add_point_button_->setObjectName("btn_process");
+  return input_panel;
 }
 
 QWidget* MainWindow::build_table_panel() {
-  auto* frame_text = new QWidget;
-  frame_text->setObjectName("frame_text");
-  frame_text->setFixedSize(kTablePanelWidth, kTablePanelHeight);
-  auto* grid = bare_grid(frame_text);
+  auto* table_panel = new QWidget;
+  table_panel->setObjectName("frame_text");
+  table_panel->setFixedSize(kTablePanelWidth, kTablePanelHeight);
+  auto* grid = bare_grid(table_panel);
   grid->setRowStretch(0, 1);
   grid->setColumnStretch(0, 1);
 
-  auto* frame_tree = new QWidget;
-  auto* tree_grid = bare_grid(frame_tree);
-  tree_grid->setColumnStretch(0, 1);
-  tree_ = new QTableView;
-  tree_->setObjectName("tree");
-  tree_->setAccessibleName("Property table");
-  tree_->setFont(table_font());
-  table_model_ = new PropertyTableModel(data_, tree_);
-  tree_->setModel(table_model_);
-  tree_->verticalHeader()->hide();
-  tree_->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
-  tree_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  tree_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  tree_->setColumnWidth(0, kPropertyColumnWidth);
+  auto* table_frame = new QWidget;
+  auto* table_grid = bare_grid(table_frame);
+  table_grid->setColumnStretch(0, 1);
+  property_table_ = new QTableView;
+  property_table_->setObjectName("tree");
+  property_table_->setAccessibleName("Property table");
+  property_table_->setFont(table_font());
+  table_model_ = new PropertyTableModel(data_, property_table_);
+  property_table_->setModel(table_model_);
+  property_table_->verticalHeader()->hide();
+  property_table_->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
+  property_table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  property_table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  property_table_->setColumnWidth(0, kPropertyColumnWidth);
   for (int column = 1; column < kTableColumnCount; ++column) {
-    tree_->setColumnWidth(column, kPointColumnWidth);
+    property_table_->setColumnWidth(column, kPointColumnWidth);
   }
-  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  tree_->setFixedHeight(tree_->horizontalHeader()->sizeHint().height() +
-                        static_cast<int>(kPropertyRowCount) * kTableRowHeight +
-                        2 * tree_->frameWidth());
-  place(tree_grid, tree_, 0, 0, {10, 10, 0, 0}, Qt::AlignTop);
+  property_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  property_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  property_table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  property_table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  property_table_->setFixedHeight(property_table_->horizontalHeader()->sizeHint().height() +
+                                  static_cast<int>(kPropertyRowCount) * kTableRowHeight +
+                                  2 * property_table_->frameWidth());
+  place(table_grid, property_table_, 0, 0, {10, 10, 0, 0}, Qt::AlignTop);
 
   // The scrollbar spans the whole panel, below the table, and drives the table's own one.
   auto* scrollbar = new QScrollBar(Qt::Horizontal);
-  QScrollBar* table_scroll = tree_->horizontalScrollBar();
+  QScrollBar* table_scroll = property_table_->horizontalScrollBar();
   connect(table_scroll, &QScrollBar::rangeChanged, scrollbar, [scrollbar, table_scroll] {
     scrollbar->setRange(table_scroll->minimum(), table_scroll->maximum());
     scrollbar->setPageStep(table_scroll->pageStep());
   });
   connect(table_scroll, &QScrollBar::valueChanged, scrollbar, &QScrollBar::setValue);
   connect(scrollbar, &QScrollBar::valueChanged, table_scroll, &QScrollBar::setValue);
-  place(tree_grid, scrollbar, 1, 0, {}, Qt::AlignTop);
-  place(grid, frame_tree, 0, 0, {});
+  place(table_grid, scrollbar, 1, 0, {}, Qt::AlignTop);
+  place(grid, table_frame, 0, 0, {});
 
-  output_energy_ = new QLabel;
-  output_energy_->setObjectName("output_energy");
-  output_energy_->setAccessibleDescription("Energy balance");
-  output_energy_->setAlignment(Qt::AlignCenter);
-  place(grid, output_energy_, 2, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
-  output_label_ = new QLabel;
-  output_label_->setObjectName("output_label");
-  output_label_->setAccessibleDescription("Messages");
-  output_label_->setAlignment(Qt::AlignCenter);
-  set_background(output_label_, kQuietBackground);
-  place(grid, output_label_, 3, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
-  return frame_text;
+  energy_label_ = new QLabel;
+  energy_label_->setObjectName("output_energy");
+  energy_label_->setAccessibleDescription("Energy balance");
+  energy_label_->setAlignment(Qt::AlignCenter);
+  place(grid, energy_label_, 2, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
+  message_label_ = new QLabel;
+  message_label_->setObjectName("output_label");
+  message_label_->setAccessibleDescription("Messages");
+  message_label_->setAlignment(Qt::AlignCenter);
+  set_background(message_label_, kQuietBackground);
+  place(grid, message_label_, 3, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
+  return table_panel;
 }
 
 void MainWindow::set_tab_order() {
-  QWidget* const chain[] = {radio_point_, radio_process_,  entry_alt_, entry_flow_,  entry_T_,
-                            combo1_,      entry_selected_, btn_point_, btn_process_, tree_};
+  QWidget* const chain[] = {point_mode_radio_, process_mode_radio_, altitude_entry_,
+                            flow_entry_,       dry_bulb_entry_,     kind_choice_,
+                            value_entry_,      show_point_button_,  add_point_button_,
+                            property_table_};
   for (std::size_t i = 1; i < std::size(chain); ++i) {
     setTabOrder(chain[i - 1], chain[i]);
   }
 }
 
 void MainWindow::check_point_process() {
-  const bool point_mode = radio_point_->isChecked();
-  btn_point_->setEnabled(point_mode);
-  btn_process_->setEnabled(!point_mode);
+  const bool point_mode = point_mode_radio_->isChecked();
+  show_point_button_->setEnabled(point_mode);
+  add_point_button_->setEnabled(!point_mode);
   if (point_mode) {
-    output_energy_->clear();
-    output_label_->clear();
+    energy_label_->clear();
+    message_label_->clear();
   } else {
     process_points_.clear();
   }
@@ -455,14 +457,14 @@ void MainWindow::draw_point() {
   double pressure = 0.0;
   std::string kind;
   if (!run_unguarded([&] {
-        pressure = pressure_from_altitude_text(text_of(entry_alt_));
-        kind = combo1_->currentText().toStdString();
+        pressure = pressure_from_altitude_text(text_of(altitude_entry_));
+        kind = kind_choice_->currentText().toStdString();
       })) {
     return;
   }
   run_guarded([&] {
     const StatePoint point =
-        evaluate_state_point(kind, text_of(entry_T_), text_of(entry_selected_), pressure);
+        evaluate_state_point(kind, text_of(dry_bulb_entry_), text_of(value_entry_), pressure);
     chart_view_->show_point(point.Tdb, point.RH);
     data_ = reset_property_data();
     append_point(data_, final_values(point));
@@ -482,19 +484,19 @@ void MainWindow::draw_process() {
   double flow_rate = 0.0;
   std::string kind;
   if (!run_unguarded([&] {
-        pressure = pressure_from_altitude_text(text_of(entry_alt_));
-        kind = combo1_->currentText().toStdString();
-        if (entry_flow_->text().isEmpty()) {
+        pressure = pressure_from_altitude_text(text_of(altitude_entry_));
+        kind = kind_choice_->currentText().toStdString();
+        if (flow_entry_->text().isEmpty()) {
           show_message("Kindly add flow rate");
         } else {
-          flow_rate = parse_number(text_of(entry_flow_));
+          flow_rate = parse_number(text_of(flow_entry_));
         }
       })) {
     return;
   }
   run_guarded([&] {
     const StatePoint point =
-        evaluate_state_point(kind, text_of(entry_T_), text_of(entry_selected_), pressure);
+        evaluate_state_point(kind, text_of(dry_bulb_entry_), text_of(value_entry_), pressure);
     process_points_.emplace_back(point.Tdb, 1000.0 * point.w);
     chart_view_->show_process(process_points_);
     append_point(data_, final_values(point));
@@ -510,7 +512,7 @@ void MainWindow::show_energy_balance(double flow_rate, double pressure) {
     return;
   }
   powers_ = {balance->total, balance->sensible, balance->latent};
-  show_as_message(output_energy_, QString::fromStdString(energy_label_text(*balance)));
+  show_as_message(energy_label_, QString::fromStdString(energy_label_text(*balance)));
 }
 
 void MainWindow::finish_chart_update() {
@@ -534,7 +536,7 @@ void MainWindow::about() {
 }
 
 void MainWindow::run_enabled_action() {
-  for (QPushButton* button : {btn_point_, btn_process_}) {
+  for (QPushButton* button : {show_point_button_, add_point_button_}) {
     if (button->isEnabled()) {
       button->click();
       return;
@@ -547,12 +549,12 @@ void MainWindow::refresh_table() {
 }
 
 void MainWindow::clear_message() {
-  output_label_->clear();
-  set_background(output_label_, kQuietBackground);
+  message_label_->clear();
+  set_background(message_label_, kQuietBackground);
 }
 
 void MainWindow::show_message(const QString& text) {
-  show_as_message(output_label_, text);
+  show_as_message(message_label_, text);
 }
 
 void MainWindow::show_calculation_error(const char* what) {

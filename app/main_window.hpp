@@ -70,20 +70,20 @@ class MainWindow : public QMainWindow {
   PowerResults powers_;
 
   QAction* save_pdf_action_ = nullptr;
-  QRadioButton* radio_point_ = nullptr;
-  QRadioButton* radio_process_ = nullptr;
-  QLineEdit* entry_alt_ = nullptr;
-  QLineEdit* entry_flow_ = nullptr;
-  QLineEdit* entry_T_ = nullptr;
-  QComboBox* combo1_ = nullptr;
-  QLineEdit* entry_selected_ = nullptr;
-  QPushButton* btn_point_ = nullptr;
-  QPushButton* btn_process_ = nullptr;
-  QTableView* tree_ = nullptr;
+  QRadioButton* point_mode_radio_ = nullptr;
+  QRadioButton* process_mode_radio_ = nullptr;
+  QLineEdit* altitude_entry_ = nullptr;
+  QLineEdit* flow_entry_ = nullptr;
+  QLineEdit* dry_bulb_entry_ = nullptr;
+  QComboBox* kind_choice_ = nullptr;
+  QLineEdit* value_entry_ = nullptr;
+  QPushButton* show_point_button_ = nullptr;
+  QPushButton* add_point_button_ = nullptr;
+  QTableView* property_table_ = nullptr;
   PropertyTableModel* table_model_ = nullptr;
-  QLabel* output_energy_ = nullptr;
-  QLabel* output_label_ = nullptr;
-  QWidget* frame_chart_ = nullptr;
+  QLabel* energy_label_ = nullptr;
+  QLabel* message_label_ = nullptr;
+  QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
 };
 

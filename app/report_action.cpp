@@ -33,7 +33,7 @@ void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) 
     const ReportInput input{.logo = asset_path("logo.png"),
                             .chart_snapshot = std::filesystem::absolute(kSnapshotFileName),
                             .data = data_,
-                            .flow_entry = entry_flow_->text().toStdString(),
+                            .flow_entry = flow_entry_->text().toStdString(),
                             .powers = powers_,
                             .generated_at = std::chrono::system_clock::now()};
     write_report(input, *destination);

@@ -34,7 +34,7 @@ Json default_legend_options() {
 }
 
 // A point of an arrow: (dry bulb, relative humidity) turned into chart coordinates.
-Pair arrow_point(const Json& raw, double pressure) {
+Pair arrow_point(const Json& raw, hygrocalc::UnitSystem units, double pressure) {
   if (!raw.is_array() || raw.size() < 2 || !raw[0].is_number() || !raw[1].is_number()) {
     throw std::invalid_argument(
         "An arrow point needs a dry-bulb temperature and a relative "
@@ -43,12 +43,13 @@ Pair arrow_point(const Json& raw, double pressure) {
   }
   const double temperature = raw[0].get<double>();
   const std::vector<double> temperatures{temperature};
-  return {temperature, gen_points_in_constant_relative_humidity(temperatures, raw[1].get<double>(),
-                                                                pressure)[0]};
+  return {temperature, gen_points_in_constant_relative_humidity(units, temperatures,
+                                                                raw[1].get<double>(), pressure)[0]};
 }
 
 // An arrow given as a pair of points or as {"xy": pair, "style": {"color": …}}.
-ChartArrow read_arrow(const std::string& key, const Json& value, double pressure) {
+ChartArrow read_arrow(const std::string& key, const Json& value, hygrocalc::UnitSystem units,
+                      double pressure) {
   Json style = default_arrow_style();
   const Json* pair = &value;
   if (value.is_object()) {
@@ -63,7 +64,8 @@ ChartArrow read_arrow(const std::string& key, const Json& value, double pressure
   if (!pair->is_array() || pair->size() != 2) {
     throw std::invalid_argument("Arrow '" + key + "' needs two points: " + pair->dump());
   }
-  return {arrow_point((*pair)[0], pressure), arrow_point((*pair)[1], pressure), style};
+  return {arrow_point((*pair)[0], units, pressure), arrow_point((*pair)[1], units, pressure),
+          style};
 }
 
 std::string read_text_file(const std::filesystem::path& path) {
@@ -166,10 +168,10 @@ Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,
     loaded->chart_params().set_zones(zones->zones());
   }
   const double pressure = get_pressure_pa(loaded->limits(), use_unit_system_si);
-  check_chart_work(*loaded);
-  PsychroCurve saturation =
-      make_saturation_line(loaded->dbt_min(), loaded->dbt_max(), loaded->limits().step_temp(),
-                           pressure, loaded->saturation_ptr());
+  check_chart_work(*loaded, use_unit_system_si ? hygrocalc::SI : hygrocalc::IP);
+  PsychroCurve saturation = make_saturation_line(
+      use_unit_system_si ? hygrocalc::SI : hygrocalc::IP, loaded->dbt_min(), loaded->dbt_max(),
+      loaded->limits().step_temp(), pressure, loaded->saturation_ptr());
   return Humigraph(loaded, use_unit_system_si, loaded->limits().altitude_m(), pressure,
                    std::move(saturation));
 }
@@ -207,7 +209,8 @@ ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optiona
                                           const std::optional<Json>& scatter_style) {
   // Drawing first brings the pressure up to date with the configuration.
   plotting::Axes& ax = axes();
-  auto [loaded_points, loaded_series] = load_points_dbt_rh(points, pressure, scatter_style);
+  auto [loaded_points, loaded_series] =
+      load_points_dbt_rh(unit_system(), points, pressure, scatter_style);
   auto [loaded_connectors, loaded_areas] = load_extra_annots(connectors, convex_groups);
   ChartAnnots annots(std::move(loaded_points), std::move(loaded_series),
                      std::move(loaded_connectors), std::move(loaded_areas),
@@ -222,7 +225,7 @@ std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
   // Every arrow is read before the first is drawn, so that bad input draws nothing.
   std::vector<std::pair<std::string, ChartArrow>> arrows;
   for (const auto& [key, value] : points_pairs.items()) {
-    arrows.emplace_back(key, read_arrow(key, value, pressure));
+    arrows.emplace_back(key, read_arrow(key, value, unit_system(), pressure));
   }
   for (const auto& [key, arrow] : arrows) {
     const auto& [start, end, style] = arrow;
@@ -242,8 +245,8 @@ void Humigraph::plot_vertical_dry_bulb_temp_line(double temp, const RecordSource
   std::shared_ptr<CurveStyle> line_style =
       obj_loader<CurveStyle>(style, config_->constant_dry_temp_ptr());
   plotting::Axes& ax = axes();
-  const PsychroCurve curve = make_constant_dry_bulb_v_line(config_->w_min(), temp, pressure,
-                                                           line_style, "constant-dbt", reverse);
+  const PsychroCurve curve = make_constant_dry_bulb_v_line(
+      unit_system(), config_->w_min(), temp, pressure, line_style, "constant-dbt", reverse);
   const ItemGroup drawn = plot_curve(curve, ax);
   artists_.annotations.merge(drawn);
   if (!drawn.empty() && label) {

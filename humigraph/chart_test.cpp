@@ -11,6 +11,7 @@
 #include <set>
 
 #include "humigraph/log.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
 namespace {
@@ -63,6 +64,55 @@ Humigraph application_chart() {
 
 const Json kApplicationPoint = Json::parse(
     R"({"تشغيل": {"xy": [25, 50], "style": {"color": "red", "marker": "o", "markersize": 8}}})");
+
+// Everything a chart shows of its units: the curves with the annotations put on them, and the
+// SVG text they are drawn as.
+struct DrawnChart {
+  std::string curves;
+  std::string svg;
+  bool operator==(const DrawnChart&) const = default;
+};
+
+DrawnChart draw_with_annotations(Humigraph& chart) {
+  chart.plot_points_dbt_rh({{"room", {{"xy", {24, 50}}, {"label", "Room"}}}});
+  chart.plot_vertical_dry_bulb_temp_line(30, {}, "limit");
+  return {chart.to_json().dump(), chart.make_svg()};
+}
+
+Humigraph si_chart() {
+  return Humigraph::create(load_config("ashrae"));
+}
+
+Humigraph ip_chart() {
+  return Humigraph::create(load_config("ashrae_ip"), std::nullopt, false);
+}
+
+TEST(UnitSystemsTest, ChartsOfBothSystemsDrawnInAnyOrderDrawWhatEachDrawsAlone) {
+  DrawnChart si_alone, ip_alone;
+  {
+    Humigraph chart = si_chart();
+    si_alone = draw_with_annotations(chart);
+  }
+  {
+    Humigraph chart = ip_chart();
+    ip_alone = draw_with_annotations(chart);
+  }
+  ASSERT_NE(si_alone.curves, ip_alone.curves);
+
+  // Creating the IP chart selects IP for the whole process before the SI chart is drawn.
+  Humigraph si_first = si_chart();
+  Humigraph ip_second = ip_chart();
+  EXPECT_TRUE(draw_with_annotations(si_first) == si_alone);
+  EXPECT_TRUE(draw_with_annotations(ip_second) == ip_alone);
+  // The chart still selects the system the way it always has: the last chart created wins.
+  EXPECT_EQ(hygrocalc::GetUnitSystem(), hygrocalc::IP);
+
+  Humigraph ip_first = ip_chart();
+  Humigraph si_second = si_chart();
+  EXPECT_TRUE(draw_with_annotations(ip_first) == ip_alone);
+  EXPECT_TRUE(draw_with_annotations(si_second) == si_alone);
+  EXPECT_EQ(hygrocalc::GetUnitSystem(), hygrocalc::SI);
+}
 
 TEST(HumigraphTest, CreateKeepsOrReplacesThePresetZones) {
   const Humigraph preset = Humigraph::create("ashrae");

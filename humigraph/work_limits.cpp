@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "hygrocalc/hygrocalc.hpp"
-
 namespace humigraph {
 
 namespace hc = hygrocalc;
@@ -68,20 +66,20 @@ void require_label_loc(std::string_view field, double loc) {
 
 // The range's temperatures are refused by the property library as it would refuse them when
 // drawing, only earlier and naming the setting.
-void require_library_temperatures(Pair range) {
+void require_library_temperatures(hc::UnitSystem units, Pair range) {
   try {
-    hc::GetSatVapPres(range[0]);
-    hc::GetSatVapPres(range[1]);
+    hc::GetSatVapPres(units, range[0]);
+    hc::GetSatVapPres(units, range[1]);
   } catch (const hc::InvalidValue& error) {
     refuse(ChartLimits::record_name, "range_temp_c",
            fmt::format("{} is not allowed: {}", pair_text(range), error.what()));
   }
 }
 
-void check_limits(const ChartLimits& limits) {
+void check_limits(const ChartLimits& limits, hc::UnitSystem units) {
   require_increasing(ChartLimits::record_name, "range_temp_c", limits.range_temp_c(),
                      "the left and right dry bulbs");
-  require_library_temperatures(limits.range_temp_c());
+  require_library_temperatures(units, limits.range_temp_c());
   require_increasing(ChartLimits::record_name, "range_humidity_g_kg", limits.range_humidity_g_kg(),
                      "the bottom and top humidity ratios");
   require_step(ChartLimits::record_name, "step_temp", limits.step_temp());
@@ -249,8 +247,8 @@ std::vector<Work> chart_work(const ChartConfig& config) {
 
 }  // namespace
 
-void check_chart_work(const ChartConfig& config) {
-  check_limits(config.limits());
+void check_chart_work(const ChartConfig& config, hc::UnitSystem units) {
+  check_limits(config.limits(), units);
   check_family_settings(config.chart_params());
   const std::vector<Work> works = chart_work(config);
   for (const Work& work : works) check_one(work);

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "humigraph/models/config.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
 
@@ -19,8 +20,8 @@ inline constexpr double MAX_LABEL_LOC = 100;
 // Checks, in this order, the chart limits (increasing finite pairs inside the property
 // library's temperature range, a positive step), the steps and label positions of the families
 // drawn, and then the number of lines and points they would give. Throws a ValidationError
-// naming the record, the setting, its value and what is allowed. The property library's unit
-// system must be the chart's.
-void check_chart_work(const ChartConfig& config);
+// naming the record, the setting, its value and what is allowed. `units` is the chart's own
+// unit system.
+void check_chart_work(const ChartConfig& config, hygrocalc::UnitSystem units);
 
 }  // namespace humigraph

@@ -15,14 +15,15 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The process-wide unit system is IP: the chart's own is what counts.
 class WorkLimitsTest : public ::testing::Test {
  protected:
-  void SetUp() override { hygrocalc::SetUnitSystem(hygrocalc::SI); }
+  void SetUp() override { hygrocalc::SetUnitSystem(hygrocalc::IP); }
 };
 
 std::string refusal(const ChartConfig& config) {
   try {
-    check_chart_work(config);
+    check_chart_work(config, hygrocalc::SI);
   } catch (const ValidationError& error) {
     return error.what();
   }
