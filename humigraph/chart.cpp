@@ -111,6 +111,19 @@ const plotting::OutputFormat& vector_format(const VectorCanvas& vector) {
   return *plotting::find_output_format(vector.format);
 }
 
+// Overlays asked to stand above the chart's texts move just above the text level; their own
+// levels (areas, lines, texts) keep their order among themselves, below the legend.
+void stack(const ItemGroup& drawn, OverlayStacking stacking) {
+  if (stacking == OverlayStacking::AmongChartItems) {
+    return;
+  }
+  for (const auto& [gid, item] : drawn) {
+    if (plotting::Artist* artist = artist_of(item.get())) {
+      artist->set_zorder(plotting::zorder::kText + artist->zorder() / 10.0);
+    }
+  }
+}
+
 plotting::AxesRect axes_rect(const std::vector<double>& position) {
   if (position.size() != 4) {
     throw std::invalid_argument(
@@ -206,7 +219,8 @@ void Humigraph::append_zones(const RecordSource<ChartZones>& zones) {
 
 ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors,
                                           const std::optional<Json>& convex_groups,
-                                          const std::optional<Json>& scatter_style) {
+                                          const std::optional<Json>& scatter_style,
+                                          OverlayStacking stacking) {
   // Drawing first brings the pressure up to date with the configuration.
   plotting::Axes& ax = axes();
   auto [loaded_points, loaded_series] =
@@ -215,18 +229,21 @@ ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optiona
   ChartAnnots annots(std::move(loaded_points), std::move(loaded_series),
                      std::move(loaded_connectors), std::move(loaded_areas),
                      scatter_style.has_value());
-  artists_.annotations.merge(plot_annots_dbt_rh(ax, annots));
+  const ItemGroup drawn = plot_annots_dbt_rh(ax, annots);
+  stack(drawn, stacking);
+  artists_.annotations.merge(drawn);
   return annots;
 }
 
 std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
-    const Json& points_pairs) {
+    const Json& points_pairs, OverlayStacking stacking) {
   plotting::Axes& ax = axes();
   // Every arrow is read before the first is drawn, so that bad input draws nothing.
   std::vector<std::pair<std::string, ChartArrow>> arrows;
   for (const auto& [key, value] : points_pairs.items()) {
     arrows.emplace_back(key, read_arrow(key, value, unit_system(), pressure));
   }
+  ItemGroup drawn;
   for (const auto& [key, arrow] : arrows) {
     const auto& [start, end, style] = arrow;
     const std::string name = format_shortest(start[0]) + "_" + format_shortest(start[1]) + "__" +
@@ -234,26 +251,30 @@ std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
     reg_artist(make_item_gid("arrow_" + key, std::nullopt, name),
                std::make_shared<ArtistItem>(
                    ax.annotate("", {end[0], end[1]}, {start[0], start[1]}, Json::object(), style)),
-               artists_.annotations);
+               drawn);
   }
+  stack(drawn, stacking);
+  artists_.annotations.merge(drawn);
   return arrows;
 }
 
 void Humigraph::plot_vertical_dry_bulb_temp_line(double temp, const RecordSource<CurveStyle>& style,
                                                  const std::optional<std::string>& label,
-                                                 bool reverse, const Json& label_options) {
+                                                 bool reverse, const Json& label_options,
+                                                 OverlayStacking stacking) {
   std::shared_ptr<CurveStyle> line_style =
       obj_loader<CurveStyle>(style, config_->constant_dry_temp_ptr());
   plotting::Axes& ax = axes();
   const PsychroCurve curve = make_constant_dry_bulb_v_line(
       unit_system(), config_->w_min(), temp, pressure, line_style, "constant-dbt", reverse);
-  const ItemGroup drawn = plot_curve(curve, ax);
-  artists_.annotations.merge(drawn);
+  ItemGroup drawn = plot_curve(curve, ax);
   if (!drawn.empty() && label) {
     auto text = add_label_to_curve(curve, ax, {.text_label = *label, .options = label_options});
     reg_artist(make_item_gid("label-vline", "constant-dbt", *label),
-               std::make_shared<ArtistItem>(text), artists_.annotations);
+               std::make_shared<ArtistItem>(text), drawn);
   }
+  stack(drawn, stacking);
+  artists_.annotations.merge(drawn);
 }
 
 std::optional<PsychroCurve> Humigraph::plot_over_saturated_zone(const Json& color_fill) {
