@@ -14,6 +14,7 @@
 #include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
 #include "humigraph/models/json_text.hpp"
+#include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
 
