@@ -57,9 +57,10 @@ std::optional<EnergyBalance> compute_energy_balance(const PropertyData& data, do
     return std::nullopt;
   }
 
-  const double total = round_to(mass_flow * enthalpy_change, 2);
-  const double sensible = round_to(mass_flow * cp_moist * temperature_change, 2);
-  EnergyBalance balance{total, sensible, round_to(total - sensible, 2)};
+  // Adding zero turns a rounded -0.0 (no flow, or a tiny negative power) into 0.0.
+  const double total = round_to(mass_flow * enthalpy_change, 2) + 0.0;
+  const double sensible = round_to(mass_flow * cp_moist * temperature_change, 2) + 0.0;
+  EnergyBalance balance{total, sensible, round_to(total - sensible, 2) + 0.0};
   if (temperature_change == 0.0) {
     balance.sensible = 0LL;
     balance.latent = total;
@@ -73,6 +74,12 @@ std::optional<EnergyBalance> compute_energy_balance(const PropertyData& data, do
     balance.sensible = std::string("-");
   }
   return balance;
+}
+
+std::string energy_split_notice(const EnergyBalance& balance) {
+  if (!std::holds_alternative<std::string>(balance.sensible)) return {};
+  return "Sensible and latent power not shown: total minus sensible power has the opposite sign "
+         "of the change in humidity ratio, so the split would be meaningless";
 }
 
 std::string energy_label_text(const EnergyBalance& balance) {

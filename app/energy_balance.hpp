@@ -21,6 +21,9 @@ struct EnergyBalance {
 std::optional<EnergyBalance> compute_energy_balance(const PropertyData& data, double flow_rate,
                                                     double pressure_pa);
 
+// Why the label shows "-" for the sensible and latent power, empty when it does not.
+std::string energy_split_notice(const EnergyBalance& balance);
+
 // The three-line text of the energy label.
 std::string energy_label_text(const EnergyBalance& balance);
 

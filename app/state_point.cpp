@@ -40,13 +40,6 @@ bool is_unsigned_decimal(std::string_view text) {
   return digits > 0 && points <= 1 && digits + points == static_cast<long>(text.size());
 }
 
-// A number as the user would write it: shortest round-trip text, no ".0" on whole values.
-std::string plain_number(double value) {
-  std::string text = format_number(value);
-  if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
-  return text;
-}
-
 std::string fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -56,12 +49,12 @@ std::string fixed(double value, int decimals) {
 // "Relative humidity 100.5 %"
 std::string quantity(const EntryField& field, double value) {
   std::string text(field.name);
-  text.append(" ").append(plain_number(value)).append(" ").append(field.unit);
+  text.append(" ").append(format_plain_number(value)).append(" ").append(field.unit);
   return text;
 }
 
 std::string kilopascals(double pressure) {
-  return plain_number(round_to(pressure / 1000, 3)) + " kPa";
+  return format_plain_number(round_to(pressure / 1000, 3)) + " kPa";
 }
 
 [[noreturn]] void refuse(const EntryField& field, const std::string& message) {
@@ -69,8 +62,8 @@ std::string kilopascals(double pressure) {
 }
 
 [[noreturn]] void refuse_range(const EntryField& field, double value, double low, double high) {
-  const std::string bound =
-      value > high ? " is above " + plain_number(high) : " is below " + plain_number(low);
+  const std::string bound = value > high ? " is above " + format_plain_number(high)
+                                         : " is below " + format_plain_number(low);
   refuse(field, quantity(field, value) + bound + " " + std::string(field.unit));
 }
 
@@ -86,7 +79,7 @@ bool in_range(double value, double low, double high) {
   }
   if (library_message == kWetBulbAboveDryBulb) {
     refuse(field, quantity(field, value) + " is above the dry bulb temperature " +
-                      plain_number(Tdb) + " °C");
+                      format_plain_number(Tdb) + " °C");
   }
   if (&field == &kWetBulbField && !in_range(value, kLowestTemperature, kHighestTemperature)) {
     refuse_range(field, value, kLowestTemperature, kHighestTemperature);
@@ -94,8 +87,9 @@ bool in_range(double value, double low, double high) {
   if (library_message == kRelHumOutOfRange && value > 100) refuse_range(field, value, 0, 100);
   if (library_message == kNegativeHumRatio && &field == &kEnthalpyField) {
     const double dry_air = hygrocalc::GetDryAirEnthalpy(Tdb) / 1000;
-    refuse(field, quantity(field, value) + " is below " + plain_number(round_to(dry_air, 2)) +
-                      " kJ/kg, the enthalpy of dry air at " + plain_number(Tdb) + " °C");
+    refuse(field, quantity(field, value) + " is below " +
+                      format_plain_number(round_to(dry_air, 2)) +
+                      " kJ/kg, the enthalpy of dry air at " + format_plain_number(Tdb) + " °C");
   }
   if (library_message == kVapourPressureInvalid) {
     refuse(field, quantity(field, value) + " at " + kilopascals(P) +
@@ -186,9 +180,10 @@ void add_notices(const StatePoint& point, std::vector<std::string>& notices) {
   if (point.w <= hygrocalc::MIN_HUM_RATIO) {
     const double lowest = lowest_wet_bulb(point);
     if (point.Twb < round_to(lowest, 2)) {
-      notices.push_back("wet bulb " + plain_number(point.Twb) + " °C below " + fixed(lowest, 2) +
-                        " °C, the wet bulb of dry air: humidity ratio held at " + "the minimum " +
-                        plain_number(round_to(hygrocalc::MIN_HUM_RATIO * 1000, 4)) + " g/kg");
+      notices.push_back(
+          "wet bulb " + format_plain_number(point.Twb) + " °C below " + fixed(lowest, 2) +
+          " °C, the wet bulb of dry air: humidity ratio held at " + "the minimum " +
+          format_plain_number(round_to(hygrocalc::MIN_HUM_RATIO * 1000, 4)) + " g/kg");
     }
   }
 }
@@ -247,7 +242,7 @@ double pressure_from_altitude_text(std::string_view altitude_text) {
   const double altitude = parse_entry(kAltitudeField, altitude_text);
   if (altitude < kLowestAltitude) {
     refuse(kAltitudeField, quantity(kAltitudeField, altitude) + " is below " +
-                               plain_number(kLowestAltitude) + " m");
+                               format_plain_number(kLowestAltitude) + " m");
   }
   try {
     return hygrocalc::GetStandardAtmPressure(altitude);
