@@ -1,8 +1,10 @@
 #pragma once
 // Total, sensible and latent power of a process between its first and its newest point.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/table_model.hpp"
 
@@ -20,6 +22,31 @@ struct EnergyBalance {
 // points. Throws std::invalid_argument when the table holds no point.
 std::optional<EnergyBalance> compute_energy_balance(const PropertyData& data, double flow_rate,
                                                     double pressure_pa);
+
+// Dry-air mass flow (kg/s) of the whole process: the mean of the first and the newest point's
+// density times the flow (m³/h). Dry air is conserved, so every step uses this one figure.
+// Throws std::invalid_argument when the table holds no point.
+double process_mass_flow(const PropertyData& data, double flow_rate);
+
+// Balance of one step between two points (0-based columns) of the table, with the given mass
+// flow and the pressure (Pa) of the step's end point for the specific heat.
+EnergyBalance step_balance(const PropertyData& data, std::size_t from, std::size_t to,
+                           double mass_flow, double pressure_pa);
+
+// The balance of every step Pi -> Pi+1 and their sum. The sum's sensible and latent parts
+// are "-" when a step's are.
+struct StepTable {
+  std::vector<EnergyBalance> steps;
+  EnergyBalance sum;
+};
+
+// Steps of a table of two points or more; pressures_pa holds each point's pressure. Throws
+// std::invalid_argument for fewer points or a pressure list of another length.
+StepTable compute_step_table(const PropertyData& data, double flow_rate,
+                             const std::vector<double>& pressures_pa);
+
+// Sensible / total, two decimals; "-" when the total is zero or the sensible part unknown.
+TableValue sensible_heat_ratio(const EnergyBalance& balance);
 
 // Why the label shows "-" for the sensible and latent power, empty when it does not.
 std::string energy_split_notice(const EnergyBalance& balance);

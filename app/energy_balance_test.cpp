@@ -146,6 +146,47 @@ TEST(EnergyBalance, ASinglePointStillEvaluatesTheSpecificHeat) {
                std::invalid_argument);
 }
 
+// Every step uses the process's one mass flow, (1.2 + 1.1) / 2 × 3600 / 3600 = 1.15 kg/s, not
+// the mean density of its own two points: steps 1.15 × (50 − 40) = 11.5 and 1.15 × (45 − 50)
+// = −5.75, summing to the first-to-last 1.15 × 5 = 5.75.
+TEST(StepTable, UsesTheProcessMassFlowForEveryStep) {
+  const PropertyData data = table_of({{20, 8, 40.0, 1.2}, {30, 8, 50.0, 1.0}, {25, 8, 45.0, 1.1}});
+  const StepTable table = compute_step_table(data, 3600, {kSeaLevelPa, kSeaLevelPa, kSeaLevelPa});
+  ASSERT_EQ(table.steps.size(), 2u);
+  EXPECT_EQ(texts_of(table.steps[0]), (std::vector<std::string>{"11.5", "11.5", "0"}));
+  EXPECT_EQ(texts_of(table.steps[1]), (std::vector<std::string>{"-5.75", "-5.75", "0"}));
+  EXPECT_EQ(texts_of(table.sum), (std::vector<std::string>{"5.75", "5.75", "0.0"}));
+  EXPECT_EQ(format_value(compute_energy_balance(data, 3600, kSeaLevelPa)->total), "5.75");
+}
+
+TEST(StepTable, ASignConflictInOneStepLeavesTheSumUnknownAndShortTablesAreRefused) {
+  // The second step humidifies while its latent part comes out negative.
+  const PropertyData data =
+      table_of({{20, 8, 40.0, 1.2}, {25, 10, 50.62, 1.2}, {30, 10.5, 52.0, 1.2}});
+  const StepTable table = compute_step_table(data, 3600, std::vector<double>(3, kSeaLevelPa));
+  EXPECT_EQ(format_value(table.steps[1].sensible), "-");
+  EXPECT_EQ(format_value(table.sum.sensible), "-");
+  EXPECT_EQ(format_value(table.sum.latent), "-");
+  EXPECT_EQ(format_value(table.sum.total), "14.4");  // 1.2 × 12.0
+  EXPECT_THROW(compute_step_table(table_of({{20, 8, 40.0, 1.2}}), 1, {kSeaLevelPa}),
+               std::invalid_argument);
+  EXPECT_THROW(compute_step_table(data, 1, {kSeaLevelPa}), std::invalid_argument);
+}
+
+TEST(SensibleHeatRatio, IsSensibleOverTotalWhereBothAreKnown) {
+  const std::pair<EnergyBalance, std::string> cases[] = {
+      {{10.0, 6.0, 4.0}, "0.6"},
+      {{-8.0, -2.0, -6.0}, "0.25"},  // cooling and drying
+      {{3.0, 0LL, 3.0}, "0.0"},      // no temperature change
+      {{3.0, 3.0, 0LL}, "1.0"},      // no humidity change
+      {{0.0, 0.0, 0LL}, "-"},        // no change at all
+      {{1.66, std::string("-"), std::string("-")}, "-"},
+  };
+  for (const auto& [balance, expected] : cases) {
+    EXPECT_EQ(format_value(sensible_heat_ratio(balance)), expected) << expected;
+  }
+}
+
 TEST(EnergyBalance, LabelHasThreeLinesInTheTableNumberFormat) {
   const EnergyBalance balance{1.5, 0LL, std::string("-")};
   EXPECT_EQ(energy_label_text(balance), "Energy (total) 1.5 KW\n (sensible) 0 KW\n (latent) - KW");
