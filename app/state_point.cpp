@@ -126,7 +126,8 @@ StatePoint from_rel_hum(double Tdb, double rel_hum_percent, double P) {
 // The humidity ratio comes from the SI enthalpy relation itself, without the library's clamp,
 // so an enthalpy below that of dry air reaches the library as a negative humidity ratio.
 StatePoint from_enthalpy(double Tdb, double h, double P) {
-  const double w = (h - 1.006 * Tdb) / (2501 + 1.86 * Tdb);
+  const double w = (h - hygrocalc::CP_DRY_AIR_SI * Tdb) /
+                   (hygrocalc::H_VAPOUR_AT_ZERO_SI + hygrocalc::CP_VAPOUR_SI * Tdb);
   const double RH = hygrocalc::GetRelHumFromHumRatio(Tdb, w, P) * 100;
   const double Twb = hygrocalc::GetTWetBulbFromHumRatio(Tdb, w, P);
   const double Tdp = hygrocalc::GetTDewPointFromHumRatio(Tdb, w, P);
