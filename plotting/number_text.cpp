@@ -28,6 +28,14 @@ std::string format_shortest(double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   char text[64];
+  // Well inside the plain-digit range the exponent need not be looked at: one conversion.
+  const double magnitude = std::abs(value);
+  if (magnitude >= 1e-3 && magnitude < 1e15) {
+    const auto plain = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    std::string result(text, plain.ptr);
+    if (result.find('.') == std::string::npos) result += ".0";
+    return result;
+  }
   auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
   const int exponent = value == 0 ? 0 : exponent_of({text, written.ptr});
   if (exponent < kMinPlainExponent || exponent > kMaxPlainExponent) {
