@@ -32,11 +32,6 @@ struct ToolRun {
   std::string out, err;
 };
 
-// A temporary file of this process, so that test programs running side by side never share one.
-std::string temp_path(const std::string& name) {
-  return testing::TempDir() + std::to_string(::getpid()) + "_" + name;
-}
-
 ToolRun run_with(std::span<const std::string_view> args, ByteSource& in, ByteSink& out) {
   std::ostringstream err;
   StringSink* text = dynamic_cast<StringSink*>(&out);
@@ -77,6 +72,12 @@ std::string csv_of(const std::vector<std::string>& v) {
   std::string joined;
   for (const std::string& text : v) joined += (joined.empty() ? "" : ",") + text;
   return joined;
+}
+
+// A scratch file name of this test process: ctest runs the cases side by side, each in a
+// process of its own, so a fixed name would be shared between them.
+std::string scratch_path(const std::string& name) {
+  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
 }
 
 TEST(StateToolTest, PrintsTheNineTableRows) {
@@ -181,7 +182,7 @@ TEST(StateToolTest, CsvBatchKeepsGoingPastBadRows) {
 }
 
 TEST(StateToolTest, CsvFromAFile) {
-  const std::string path = temp_path("kelvora_state_tool_test.csv");
+  const std::string path = scratch_path("kelvora_state_tool_test.csv");
   std::ofstream(path) << "\xEF\xBB\xBF"
                          "altitude,tdb,kind,value\n0,25,w,10\n";
   const ToolRun result = run({"--csv", path});
@@ -493,7 +494,7 @@ int shell_status(const std::string& command) {
 // a full device gives exit 1.
 TEST(StateToolTest, ProgramExitStatusesThroughTheShell) {
   const std::string program = KELVORA_STATE_PROGRAM;
-  const std::string rows = temp_path("kelvora_state_rows.csv");
+  const std::string rows = scratch_path("kelvora_state_rows.csv");
   std::ofstream(rows) << cycling_rows(200000);
   EXPECT_EQ(shell_status(program + " --csv " + rows +
                          " | head -c 10 >/dev/null; "
@@ -505,7 +506,7 @@ TEST(StateToolTest, ProgramExitStatusesThroughTheShell) {
 }
 
 ToolRun run_epw(const std::string& text, std::initializer_list<std::string_view> more = {}) {
-  const std::string path = temp_path("kelvora_state_test.epw");
+  const std::string path = scratch_path("kelvora_state_test.epw");
   std::ofstream(path) << text;
   std::vector<std::string_view> args{"--epw", path};
   args.insert(args.end(), more.begin(), more.end());
