@@ -138,9 +138,9 @@ plotting::AxesRect axes_rect(const std::vector<double>& position) {
 }  // namespace
 
 FigureCanvas _select_fig_canvas(const SaveDestination& destination,
-                                std::optional<FigureCanvas> canvas_cls) {
-  if (canvas_cls) {
-    return *canvas_cls;
+                                std::optional<FigureCanvas> writer) {
+  if (writer) {
+    return *writer;
   }
   const auto* path = std::get_if<std::filesystem::path>(&destination);
   if (path == nullptr) {
@@ -364,7 +364,7 @@ void Humigraph::remove_legend() {
   }
 }
 
-void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanvas> canvas_cls,
+void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanvas> writer,
                      const Json& options) {
   if (const auto* path = std::get_if<std::filesystem::path>(&path_dest)) {
     if (path->has_parent_path() && !std::filesystem::exists(path->parent_path())) {
@@ -375,7 +375,7 @@ void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanva
     plot();
   }
   Json writer_options = options;
-  const FigureCanvas canvas = _select_fig_canvas(path_dest, canvas_cls);
+  const FigureCanvas canvas = _select_fig_canvas(path_dest, writer);
   for (const VectorCanvas& vector : kVectorCanvases) {
     if (vector.canvas == canvas) {
       writer_options["format"] = vector.format;
