@@ -19,12 +19,6 @@
 namespace humigraph {
 namespace {
 
-// Assigning a field is the only public way to flag a record; a chart needs its configuration
-// flagged without touching any field, so it reaches the flag the way derived records do.
-struct ChangeFlag : BaseConfig {
-  static void raise(BaseConfig& record) { (record.*&ChangeFlag::mark_changed)(); }
-};
-
 Json default_arrow_style() {
   return {{"linewidth", 0}, {"color", Json::array({1.0, 0.8, 0.1, 0.8})}, {"arrowstyle", "wedge"}};
 }
@@ -169,7 +163,7 @@ Humigraph::Humigraph(std::shared_ptr<ChartConfig> config, bool unit_system_si, i
                      double pressure, PsychroCurve saturation)
     : HumigraphModel(unit_system_si, altitude_m, pressure, std::move(saturation)),
       config_(std::move(config)) {
-  ChangeFlag::raise(*config_);
+  config_->invalidate();
 }
 
 Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,

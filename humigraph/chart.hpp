@@ -69,7 +69,6 @@ class Humigraph : public HumigraphModel {
 
   // The very configuration the chart was created with; changing it redraws on next use.
   ChartConfig& config() const { return *config_; }
-  std::shared_ptr<ChartConfig> config_ptr() const { return config_; }
 
   // Regenerates the curves when the configuration reports a change; true when it did.
   bool process_chart();
