@@ -196,7 +196,7 @@ Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,
     loaded->chart_params().set_zones(zones->zones());
   }
   const double pressure = get_pressure_pa(loaded->limits(), use_unit_system_si);
-  check_chart_work(*loaded, use_unit_system_si ? hygrocalc::SI : hygrocalc::IP);
+  check_chart_work(*loaded, use_unit_system_si ? hygrocalc::SI : hygrocalc::IP, pressure);
   PsychroCurve saturation = make_saturation_line(
       use_unit_system_si ? hygrocalc::SI : hygrocalc::IP, loaded->dbt_min(), loaded->dbt_max(),
       loaded->limits().step_temp(), pressure, loaded->saturation_ptr());
