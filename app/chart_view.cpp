@@ -56,7 +56,8 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent) {
   show_figure(std::move(figure));
 }
 
-void ChartView::show_process(const std::vector<ProcessPoint>& points) {
+void ChartView::show_process(const std::vector<ProcessPoint>& points,
+                             const std::vector<ChartSegment>& mixing_lines) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
   plotting::Axes& axes = figure->add_axes();
   draw_chart(axes);
@@ -75,6 +76,11 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points) {
   }
   axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
             {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
+  for (const auto& [from, to] : mixing_lines) {
+    axes.plot(
+        {from.first, to.first}, {from.second, to.second},
+        {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
+  }
   show_figure(std::move(figure));
 }
 

@@ -20,6 +20,9 @@ namespace kelvora {
 // unrounded.
 using ProcessPoint = std::pair<double, double>;
 
+// A straight line on the chart between two points.
+using ChartSegment = std::pair<ProcessPoint, ProcessPoint>;
+
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
 inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
@@ -37,8 +40,9 @@ class ChartView {
   void show_point(double dry_bulb, double rel_hum_percent);
 
   // Builds the chart with the labelled points of a process joined by a line and
-  // shows it.
-  void show_process(const std::vector<ProcessPoint>& points);
+  // shows it; each mixing line joins the two streams of a mixed point, dashed.
+  void show_process(const std::vector<ProcessPoint>& points,
+                    const std::vector<ChartSegment>& mixing_lines = {});
 
   // Writes the figure of the last update as a 300 dpi PNG cropped to its
   // content. Throws std::runtime_error when the file cannot be written,

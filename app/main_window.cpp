@@ -28,6 +28,7 @@
 #include "app/about_dialog.hpp"
 #include "app/assets.hpp"
 #include "app/energy_balance.hpp"
+#include "app/process_work.hpp"
 #include "app/state_point.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
@@ -282,12 +283,21 @@ MainWindow::MainWindow() {
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(1, 1);
   place(grid, build_input_panel(), 0, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
-  place(grid, build_table_panel(), 1, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
+  // The table panel with the step table of a process right below it.
+  auto* tables = new QWidget;
+  auto* stack = new QVBoxLayout(tables);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(kAround10.bottom);
+  stack->addWidget(build_table_panel(), 0, Qt::AlignHCenter);
+  process_work_ = new ProcessWork(*this);
+  stack->addWidget(process_work_->build_step_panel(), 0, Qt::AlignHCenter);
+  place(grid, tables, 1, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
   chart_frame_ = new QWidget;
   chart_frame_->setObjectName("frame_chart");
   place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
   setCentralWidget(central);
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
+  process_work_->build_menus(menuBar());
   set_tab_order();
 }
 
@@ -450,6 +460,7 @@ void MainWindow::check_point_process() {
   }
   data_ = reset_property_data();
   refresh_table();
+  process_work_->mode_switched(point_mode ? ProcessMode::Point : ProcessMode::Process);
 }
 
 void MainWindow::draw_point() {
@@ -465,6 +476,7 @@ void MainWindow::draw_point() {
   run_guarded([&] {
     const StatePoint point =
         evaluate_state_point(kind, text_of(dry_bulb_entry_), text_of(value_entry_), pressure);
+    process_work_->point_shown(process_work_->entered_point());
     chart_view_->show_point(point.Tdb, point.RH);
     data_ = reset_property_data();
     append_point(data_, final_values(point));
@@ -498,11 +510,13 @@ void MainWindow::draw_process() {
     const StatePoint point =
         evaluate_state_point(kind, text_of(dry_bulb_entry_), text_of(value_entry_), pressure);
     process_points_.emplace_back(point.Tdb, 1000.0 * point.w);
+    process_work_->point_added(process_work_->entered_point());
     chart_view_->show_process(process_points_);
     append_point(data_, final_values(point));
     refresh_table();
     finish_chart_update();
     show_energy_balance(flow_rate, pressure);
+    process_work_->table_grown();
   });
 }
 
@@ -511,8 +525,12 @@ void MainWindow::show_energy_balance(double flow_rate, double pressure) {
   if (!balance) {
     return;
   }
-  powers_ = {balance->total, balance->sensible, balance->latent};
-  show_as_message(energy_label_, QString::fromStdString(energy_label_text(*balance)));
+  show_energy(*balance);
+}
+
+void MainWindow::show_energy(const EnergyBalance& balance) {
+  powers_ = {balance.total, balance.sensible, balance.latent};
+  show_as_message(energy_label_, QString::fromStdString(energy_label_text(balance)));
 }
 
 void MainWindow::finish_chart_update() {

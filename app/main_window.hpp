@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/chart_view.hpp"
+#include "app/energy_balance.hpp"
 #include "app/table_model.hpp"
 
 class QAction;
@@ -23,6 +24,7 @@ class QTableView;
 namespace kelvora {
 
 class PropertyTableModel;
+class ProcessWork;
 
 // The entry rule: an edit inserting or deleting `edited_text`, leaving `content_after` in the
 // entry, goes through when it is a lone "." that leaves at most one "." behind, or when it is
@@ -44,7 +46,12 @@ class MainWindow : public QMainWindow {
   // "Save As PDF": asks for the destination with a save dialog unless one is given.
   void generate_pdf(std::optional<std::filesystem::path> destination = std::nullopt);
 
+  // Editing, history, mixing, files and copying of the process.
+  ProcessWork& process_work() { return *process_work_; }
+
  private:
+  friend class ProcessWork;
+
   void build_menus();
   QWidget* build_input_panel();
   QWidget* build_table_panel();
@@ -61,6 +68,7 @@ class MainWindow : public QMainWindow {
   void show_message(const QString& text);
   void show_calculation_error(const char* what);
   void show_energy_balance(double flow_rate, double pressure);
+  void show_energy(const EnergyBalance& balance);
   void finish_chart_update();
   // Runs a handler's protected steps: a failure ends them and shows the calculation error.
   void run_guarded(const std::function<void()>& steps);
@@ -85,6 +93,7 @@ class MainWindow : public QMainWindow {
   QLabel* message_label_ = nullptr;
   QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
+  ProcessWork* process_work_ = nullptr;  // a child of the window
 };
 
 }  // namespace kelvora

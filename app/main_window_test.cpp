@@ -165,7 +165,27 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
     }
     EXPECT_FALSE(menu->menu()->isTearOffEnabled());
   }
-  EXPECT_EQ(entries, (std::vector<std::string>{"File:", "Save As PDF", "Exit", "Help:", "About"}));
+  // Separators have no text.
+  EXPECT_EQ(entries, (std::vector<std::string>{"File:",
+                                               "Save As PDF",
+                                               "Open Process...",
+                                               "Save Process...",
+                                               "Recent Processes",
+                                               "Export Table as CSV...",
+                                               "",
+                                               "Exit",
+                                               "Edit:",
+                                               "Undo",
+                                               "Redo",
+                                               "",
+                                               "Remove Last Point",
+                                               "Remove Selected Point",
+                                               "Replace Selected Point",
+                                               "Mix Two Streams...",
+                                               "",
+                                               "Copy Table Cells",
+                                               "Help:",
+                                               "About"}));
 }
 
 TEST_F(MainWindowTest, OffersTheFourKindsInAFixedList) {

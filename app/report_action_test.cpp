@@ -61,13 +61,6 @@ TEST_F(ReportActionTest, ProcessReportShowsThePowersOfTheEnergyLabelAndTheCurren
   click("btn_process");
   set_entry("entry_T", "35");
   click("btn_process");
-  // "Energy (total) 4.1 KW\n (sensible) ..." in the window is what the report prints.
-  const std::string label = find<QLabel>("output_energy")->text().toStdString();
-  std::smatch powers;
-  ASSERT_TRUE(std::regex_search(
-      label, powers,
-      std::regex(R"(total\) (\S+) KW\n \(sensible\) (\S+) KW\n \(latent\) (\S+) KW)")));
-
   struct Case {
     QString flow_entry;
     std::string flow_line;
@@ -75,6 +68,13 @@ TEST_F(ReportActionTest, ProcessReportShowsThePowersOfTheEnergyLabelAndTheCurren
   for (const Case& c : {Case{"1500", "Flow Rate : 1500.0 m3/h"}, Case{"", "Flow Rate : 0 m3/h"}}) {
     SCOPED_TRACE(c.flow_line);
     set_entry("entry_flow", c.flow_entry);
+    // The powers follow the flow entry at once; "Energy (total) 4.1 KW\n (sensible) ..." in
+    // the window is what the report prints.
+    const std::string label = find<QLabel>("output_energy")->text().toStdString();
+    std::smatch powers;
+    ASSERT_TRUE(std::regex_search(
+        label, powers,
+        std::regex(R"(total\) (\S+) KW\n \(sensible\) (\S+) KW\n \(latent\) (\S+) KW)")));
     window_->generate_pdf(dir_ / "process.pdf");
     const auto lines = page_lines(dir_ / "process.pdf");
     ASSERT_GE(lines.size(), 5u);
