@@ -7,7 +7,12 @@
 #include <string>
 
 #ifdef KELVORA_WITH_COOLPROP
+// Recent installs keep the header in a folder; their flat CoolProp.h only forwards to it.
+#if __has_include("CoolProp/CoolProp.h")
+#include "CoolProp/CoolProp.h"
+#else
 #include "CoolProp.h"
+#endif
 #endif
 
 namespace airprops {
@@ -234,8 +239,12 @@ std::string DescribeRequest(std::string_view output, std::string_view name1, dou
          Quote(name2) + ", " + FormatNumber(value2) + ", " + Quote(fluid) + ")";
 }
 
+double ComputeBuiltIn(const Output& output, double temperature_k, double pressure_pa) {
+  return output.evaluate(GetAirStateFromTP(temperature_k, pressure_pa));
+}
+
 #ifdef KELVORA_WITH_COOLPROP
-double ComputeOutput(const Output& output, double temperature_k, double pressure_pa) {
+double ComputeForwarded(const Output& output, double temperature_k, double pressure_pa) {
   // The library reports failures as a non-finite result plus a global error text.
   const double value =
       CoolProp::PropsSI(std::string(output.name), "T", temperature_k, "P", pressure_pa, "Air");
@@ -244,11 +253,44 @@ double ComputeOutput(const Output& output, double temperature_k, double pressure
   }
   return value;
 }
+constexpr bool kForwardsToCoolProp = true;
 #else
-double ComputeOutput(const Output& output, double temperature_k, double pressure_pa) {
-  return output.evaluate(GetAirStateFromTP(temperature_k, pressure_pa));
-}
+constexpr auto ComputeForwarded = ComputeBuiltIn;
+constexpr bool kForwardsToCoolProp = false;
 #endif
+
+using Compute = double (*)(const Output&, double temperature_k, double pressure_pa);
+
+// Every request is checked here, before either source sees it, so that both refuse alike.
+double Answer(Compute compute, std::string_view output, std::string_view name1, double value1,
+              std::string_view name2, double value2, std::string_view fluid) {
+  const auto refuse = [&](const std::string& reason) {
+    return InvalidRequest(DescribeRequest(output, name1, value1, name2, value2, fluid) + ": " +
+                          reason);
+  };
+  if (fluid != "Air") {
+    throw refuse("unknown fluid " + Quote(fluid) + "; only \"Air\" is available");
+  }
+  const Output* known_output = FindOutput(output);
+  if (known_output == nullptr) {
+    throw refuse("unknown output " + Quote(output) + "; available: " + ListOutputs());
+  }
+  const bool t_first = name1 == "T" && name2 == "P";
+  if (!t_first && !(name1 == "P" && name2 == "T")) {
+    throw refuse("inputs must be \"T\" and \"P\" in either order, not " + Quote(name1) + " and " +
+                 Quote(name2));
+  }
+  const double temperature_k = t_first ? value1 : value2;
+  const double pressure_pa = t_first ? value2 : value1;
+  if (const auto fault = FindStateFault(temperature_k, pressure_pa)) {
+    throw refuse(*fault);
+  }
+  try {
+    return compute(*known_output, temperature_k, pressure_pa);
+  } catch (const InvalidRequest& failure) {
+    throw refuse(failure.what());
+  }
+}
 
 }  // namespace
 
@@ -300,32 +342,16 @@ double GetMolarIdealGasCp(const AirState& state) {
 
 double PropsSI(std::string_view output, std::string_view name1, double value1,
                std::string_view name2, double value2, std::string_view fluid) {
-  const auto refuse = [&](const std::string& reason) {
-    return InvalidRequest(DescribeRequest(output, name1, value1, name2, value2, fluid) + ": " +
-                          reason);
-  };
-  if (fluid != "Air") {
-    throw refuse("unknown fluid " + Quote(fluid) + "; only \"Air\" is available");
-  }
-  const Output* known_output = FindOutput(output);
-  if (known_output == nullptr) {
-    throw refuse("unknown output " + Quote(output) + "; available: " + ListOutputs());
-  }
-  const bool t_first = name1 == "T" && name2 == "P";
-  if (!t_first && !(name1 == "P" && name2 == "T")) {
-    throw refuse("inputs must be \"T\" and \"P\" in either order, not " + Quote(name1) + " and " +
-                 Quote(name2));
-  }
-  const double temperature_k = t_first ? value1 : value2;
-  const double pressure_pa = t_first ? value2 : value1;
-  if (const auto fault = FindStateFault(temperature_k, pressure_pa)) {
-    throw refuse(*fault);
-  }
-  try {
-    return ComputeOutput(*known_output, temperature_k, pressure_pa);
-  } catch (const InvalidRequest& failure) {
-    throw refuse(failure.what());
-  }
+  return Answer(ComputeForwarded, output, name1, value1, name2, value2, fluid);
+}
+
+double BuiltInPropsSI(std::string_view output, std::string_view name1, double value1,
+                      std::string_view name2, double value2, std::string_view fluid) {
+  return Answer(ComputeBuiltIn, output, name1, value1, name2, value2, fluid);
+}
+
+bool ForwardsToCoolProp() {
+  return kForwardsToCoolProp;
 }
 
 }  // namespace airprops

@@ -59,4 +59,12 @@ double GetMolarIdealGasCp(const AirState& state);        // J/(mol·K)
 double PropsSI(std::string_view output, std::string_view name1, double value1,
                std::string_view name2, double value2, std::string_view fluid);
 
+// The same requests and refusals as PropsSI, always answered by the built-in equation of
+// state, also in builds that forward PropsSI to CoolProp.
+double BuiltInPropsSI(std::string_view output, std::string_view name1, double value1,
+                      std::string_view name2, double value2, std::string_view fluid);
+
+// True in builds whose PropsSI takes its numbers from CoolProp.
+bool ForwardsToCoolProp();
+
 }  // namespace airprops

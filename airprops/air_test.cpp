@@ -178,10 +178,14 @@ TEST(AirState, CpTendsToTheIdealGasValueAtVanishingPressure) {
   }
 }
 
-std::string RefusalMessage(std::string_view output, std::string_view name1, double value1,
-                           std::string_view name2, double value2, std::string_view fluid) {
+using PropsFunction = double (*)(std::string_view, std::string_view, double, std::string_view,
+                                 double, std::string_view);
+
+std::string RefusalMessage(PropsFunction props, std::string_view output, std::string_view name1,
+                           double value1, std::string_view name2, double value2,
+                           std::string_view fluid) {
   try {
-    const double value = PropsSI(output, name1, value1, name2, value2, fluid);
+    const double value = props(output, name1, value1, name2, value2, fluid);
     return "no refusal, got " + std::to_string(value);
   } catch (const std::invalid_argument& refusal) {
     EXPECT_NE(dynamic_cast<const airprops::InvalidRequest*>(&refusal), nullptr);
@@ -235,9 +239,36 @@ TEST(PropsSI, RefusesWhatItCannotAnswerAndSaysWhatWasAsked) {
        R"(PropsSI("Cpmass", "T", 298.15, "P", 10000001, "Air"): P = 10000001 Pa is )"
        R"(above 1e+07 Pa)"},
   };
+  // Builds that forward to CoolProp must refuse exactly as the built-in equation does.
   for (const auto& c : cases) {
-    EXPECT_EQ(RefusalMessage(c.output, c.name1, c.value1, c.name2, c.value2, c.fluid), c.message);
+    for (PropsFunction props : {&PropsSI, &airprops::BuiltInPropsSI}) {
+      EXPECT_EQ(RefusalMessage(props, c.output, c.name1, c.value1, c.name2, c.value2, c.fluid),
+                c.message);
+    }
   }
+}
+
+// In a build that forwards to CoolProp, its answers must be those of the built-in equation
+// (both evaluate the same published equation of state) over the whole accepted range.
+TEST(Forwarding, PropsSIAgreesWithTheBuiltInEquationAcrossTheAcceptedRange) {
+  for (double temperature_k :
+       {150.0, 200.0, 253.15, 273.15, 298.15, 350.0, 500.0, 1000.0, 2000.0}) {
+    for (double pressure_pa : {1e3, 3e4, 79495.22, 101325.0, 1e6, 3.8e6, 1e7}) {
+      for (std::string_view output : {"Cpmass", "Cvmass", "Cp0mass", "Dmass", "Dmolar", "Z"}) {
+        const double built_in =
+            airprops::BuiltInPropsSI(output, "T", temperature_k, "P", pressure_pa, "Air");
+        EXPECT_NEAR(PropsSI(output, "T", temperature_k, "P", pressure_pa, "Air"), built_in,
+                    1e-9 * std::abs(built_in))
+            << output << " at " << temperature_k << " K, " << pressure_pa << " Pa";
+      }
+    }
+  }
+}
+
+// A build whose configure step found CoolProp must really answer from it, and no other may;
+// the build tells the test through KELVORA_EXPECT_COOLPROP.
+TEST(Forwarding, AnswersFromWhereTheConfigureStepSaid) {
+  EXPECT_EQ(airprops::ForwardsToCoolProp(), KELVORA_EXPECT_COOLPROP == 1);
 }
 
 TEST(AirState, RefusesStatesOutsideTheAcceptedRange) {

@@ -160,7 +160,7 @@ void open_about_dialog(QWidget* parent) {
   }
 
   layout->addWidget(text_label("Kelvora - VArevodovavi", QFont("Helvetica", 16, QFont::Bold)));
-  layout->addWidget(text_label("Version 1.0.0", QFont("Helvetica", 12)));
+  layout->addWidget(text_label("Version " + to_qstring(kVersion), QFont("Helvetica", 12)));
   layout->addSpacing(10);
   layout->addWidget(text_label("Developed by Merivane", QFont("Helvetica", 10, QFont::Bold)));
   layout->addWidget(text_label(to_qstring(kMakerTagline), QFont("Helvetica", 9), "grey"));

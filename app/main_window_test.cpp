@@ -651,7 +651,8 @@ TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
   QStringList texts;
   for (const QLabel* text : dialog->findChildren<QLabel*>()) texts.push_back(text->text());
   EXPECT_TRUE(texts.contains("Engineering tools for air, heat and flow"));
-  EXPECT_TRUE(texts.contains("© 2026 Merivane. All rights reserved."));
+  EXPECT_TRUE(texts.contains("Version 1.0.0"));
+  EXPECT_TRUE(texts.contains("© 2026 Merivane. Released under the MIT licence."));
   QPushButton* ok = dialog->findChild<QPushButton*>();
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->text(), "OK");

@@ -33,7 +33,7 @@ Json default_legend_options() {
 }
 
 // A point of an arrow: (dry bulb, relative humidity) turned into chart coordinates.
-Pair arrow_point(const Json& raw, double pressure) {
+Pair arrow_point(const Json& raw, hygrocalc::UnitSystem units, double pressure) {
   if (!raw.is_array() || raw.size() < 2 || !raw[0].is_number() || !raw[1].is_number()) {
     throw std::invalid_argument(
         "An arrow point needs a dry-bulb temperature and a relative "
@@ -42,12 +42,13 @@ Pair arrow_point(const Json& raw, double pressure) {
   }
   const double temperature = raw[0].get<double>();
   const std::vector<double> temperatures{temperature};
-  return {temperature, gen_points_in_constant_relative_humidity(temperatures, raw[1].get<double>(),
-                                                                pressure)[0]};
+  return {temperature, gen_points_in_constant_relative_humidity(units, temperatures,
+                                                                raw[1].get<double>(), pressure)[0]};
 }
 
 // An arrow given as a pair of points or as {"xy": pair, "style": {"color": …}}.
-ChartArrow read_arrow(const std::string& key, const Json& value, double pressure) {
+ChartArrow read_arrow(const std::string& key, const Json& value, hygrocalc::UnitSystem units,
+                      double pressure) {
   Json style = default_arrow_style();
   const Json* pair = &value;
   if (value.is_object()) {
@@ -62,7 +63,8 @@ ChartArrow read_arrow(const std::string& key, const Json& value, double pressure
   if (!pair->is_array() || pair->size() != 2) {
     throw std::invalid_argument("Arrow '" + key + "' needs two points: " + pair->dump());
   }
-  return {arrow_point((*pair)[0], pressure), arrow_point((*pair)[1], pressure), style};
+  return {arrow_point((*pair)[0], units, pressure), arrow_point((*pair)[1], units, pressure),
+          style};
 }
 
 std::string read_text_file(const std::filesystem::path& path) {
@@ -106,6 +108,19 @@ constexpr std::array kVectorCanvases{VectorCanvas{FigureCanvas::Svg, "svg"},
 
 const plotting::OutputFormat& vector_format(const VectorCanvas& vector) {
   return *plotting::find_output_format(vector.format);
+}
+
+// Overlays asked to stand above the chart's texts move just above the text level; their own
+// levels (areas, lines, texts) keep their order among themselves, below the legend.
+void stack(const ItemGroup& drawn, OverlayStacking stacking) {
+  if (stacking == OverlayStacking::AmongChartItems) {
+    return;
+  }
+  for (const auto& [gid, item] : drawn) {
+    if (plotting::Artist* artist = artist_of(item.get())) {
+      artist->set_zorder(plotting::zorder::kText + artist->zorder() / 10.0);
+    }
+  }
 }
 
 plotting::AxesRect axes_rect(const std::vector<double>& position) {
@@ -165,9 +180,9 @@ Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,
     loaded->chart_params().set_zones(zones->zones());
   }
   const double pressure = get_pressure_pa(loaded->limits(), use_unit_system_si);
-  PsychroCurve saturation =
-      make_saturation_line(loaded->dbt_min(), loaded->dbt_max(), loaded->limits().step_temp(),
-                           pressure, loaded->saturation_ptr());
+  PsychroCurve saturation = make_saturation_line(
+      use_unit_system_si ? hygrocalc::SI : hygrocalc::IP, loaded->dbt_min(), loaded->dbt_max(),
+      loaded->limits().step_temp(), pressure, loaded->saturation_ptr());
   return Humigraph(loaded, use_unit_system_si, loaded->limits().altitude_m(), pressure,
                    std::move(saturation));
 }
@@ -202,26 +217,31 @@ void Humigraph::append_zones(const RecordSource<ChartZones>& zones) {
 
 ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors,
                                           const std::optional<Json>& convex_groups,
-                                          const std::optional<Json>& scatter_style) {
+                                          const std::optional<Json>& scatter_style,
+                                          OverlayStacking stacking) {
   // Drawing first brings the pressure up to date with the configuration.
   plotting::Axes& ax = axes();
-  auto [loaded_points, loaded_series] = load_points_dbt_rh(points, pressure, scatter_style);
+  auto [loaded_points, loaded_series] =
+      load_points_dbt_rh(unit_system(), points, pressure, scatter_style);
   auto [loaded_connectors, loaded_areas] = load_extra_annots(connectors, convex_groups);
   ChartAnnots annots(std::move(loaded_points), std::move(loaded_series),
                      std::move(loaded_connectors), std::move(loaded_areas),
                      scatter_style.has_value());
-  artists_.annotations.merge(plot_annots_dbt_rh(ax, annots));
+  const ItemGroup drawn = plot_annots_dbt_rh(ax, annots);
+  stack(drawn, stacking);
+  artists_.annotations.merge(drawn);
   return annots;
 }
 
 std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
-    const Json& points_pairs) {
+    const Json& points_pairs, OverlayStacking stacking) {
   plotting::Axes& ax = axes();
   // Every arrow is read before the first is drawn, so that bad input draws nothing.
   std::vector<std::pair<std::string, ChartArrow>> arrows;
   for (const auto& [key, value] : points_pairs.items()) {
-    arrows.emplace_back(key, read_arrow(key, value, pressure));
+    arrows.emplace_back(key, read_arrow(key, value, unit_system(), pressure));
   }
+  ItemGroup drawn;
   for (const auto& [key, arrow] : arrows) {
     const auto& [start, end, style] = arrow;
     const std::string name = format_shortest(start[0]) + "_" + format_shortest(start[1]) + "__" +
@@ -229,26 +249,30 @@ std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
     reg_artist(make_item_gid("arrow_" + key, std::nullopt, name),
                std::make_shared<ArtistItem>(
                    ax.annotate("", {end[0], end[1]}, {start[0], start[1]}, Json::object(), style)),
-               artists_.annotations);
+               drawn);
   }
+  stack(drawn, stacking);
+  artists_.annotations.merge(drawn);
   return arrows;
 }
 
 void Humigraph::plot_vertical_dry_bulb_temp_line(double temp, const RecordSource<CurveStyle>& style,
                                                  const std::optional<std::string>& label,
-                                                 bool reverse, const Json& label_options) {
+                                                 bool reverse, const Json& label_options,
+                                                 OverlayStacking stacking) {
   std::shared_ptr<CurveStyle> line_style =
       obj_loader<CurveStyle>(style, config_->constant_dry_temp_ptr());
   plotting::Axes& ax = axes();
-  const PsychroCurve curve = make_constant_dry_bulb_v_line(config_->w_min(), temp, pressure,
-                                                           line_style, "constant-dbt", reverse);
-  const ItemGroup drawn = plot_curve(curve, ax);
-  artists_.annotations.merge(drawn);
+  const PsychroCurve curve = make_constant_dry_bulb_v_line(
+      unit_system(), config_->w_min(), temp, pressure, line_style, "constant-dbt", reverse);
+  ItemGroup drawn = plot_curve(curve, ax);
   if (!drawn.empty() && label) {
     auto text = add_label_to_curve(curve, ax, {.text_label = *label, .options = label_options});
     reg_artist(make_item_gid("label-vline", "constant-dbt", *label),
-               std::make_shared<ArtistItem>(text), artists_.annotations);
+               std::make_shared<ArtistItem>(text), drawn);
   }
+  stack(drawn, stacking);
+  artists_.annotations.merge(drawn);
 }
 
 std::optional<PsychroCurve> Humigraph::plot_over_saturated_zone(const Json& color_fill) {

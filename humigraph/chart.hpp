@@ -25,6 +25,10 @@ namespace humigraph {
 // The writers a chart can be saved with: the vector writers and the raster writer.
 enum class FigureCanvas { Svg, Pdf, Raster };
 
+// Where overlays stack: as the chart's own items do (filled areas, then lines, then every text),
+// or above every text of the chart, keeping their own order among themselves.
+enum class OverlayStacking { AmongChartItems, AboveChartText };
+
 // Where a chart is saved: a file path or an open stream.
 using SaveDestination = std::variant<std::filesystem::path, std::ostream*>;
 
@@ -85,15 +89,18 @@ class Humigraph : public HumigraphModel {
   // connectors and convex areas between them; scatter marks when a scatter style is given.
   ChartAnnots plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors = {},
                                  const std::optional<Json>& convex_groups = {},
-                                 const std::optional<Json>& scatter_style = {});
+                                 const std::optional<Json>& scatter_style = {},
+                                 OverlayStacking stacking = OverlayStacking::AmongChartItems);
   // Draws one arrow per key between two (dry bulb, relative humidity) points.
-  std::vector<std::pair<std::string, ChartArrow>> plot_arrows_dbt_rh(const Json& points_pairs);
+  std::vector<std::pair<std::string, ChartArrow>> plot_arrows_dbt_rh(
+      const Json& points_pairs, OverlayStacking stacking = OverlayStacking::AmongChartItems);
   // Draws a vertical line at a dry-bulb temperature up to saturation (down when reversed),
   // labelled when a label is given; nothing when it lies outside the limits.
-  void plot_vertical_dry_bulb_temp_line(double temp, const RecordSource<CurveStyle>& style = {},
-                                        const std::optional<std::string>& label = std::nullopt,
-                                        bool reverse = false,
-                                        const Json& label_options = Json::object());
+  void plot_vertical_dry_bulb_temp_line(
+      double temp, const RecordSource<CurveStyle>& style = {},
+      const std::optional<std::string>& label = std::nullopt, bool reverse = false,
+      const Json& label_options = Json::object(),
+      OverlayStacking stacking = OverlayStacking::AmongChartItems);
   // Shades the region above the saturation line; absent when that line lies outside the limits.
   std::optional<PsychroCurve> plot_over_saturated_zone(const Json& color_fill = "#0C92F6FF");
   // Draws the legend; the options given replace the chart's defaults.

@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
 #include "humigraph/log.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
 namespace {
@@ -63,6 +65,55 @@ Humigraph application_chart() {
 
 const Json kApplicationPoint = Json::parse(
     R"({"تشغيل": {"xy": [25, 50], "style": {"color": "red", "marker": "o", "markersize": 8}}})");
+
+// Everything a chart shows of its units: the curves with the annotations put on them, and the
+// SVG text they are drawn as.
+struct DrawnChart {
+  std::string curves;
+  std::string svg;
+  bool operator==(const DrawnChart&) const = default;
+};
+
+DrawnChart draw_with_annotations(Humigraph& chart) {
+  chart.plot_points_dbt_rh({{"room", {{"xy", {24, 50}}, {"label", "Room"}}}});
+  chart.plot_vertical_dry_bulb_temp_line(30, {}, "limit");
+  return {chart.to_json().dump(), chart.make_svg()};
+}
+
+Humigraph si_chart() {
+  return Humigraph::create(load_config("ashrae"));
+}
+
+Humigraph ip_chart() {
+  return Humigraph::create(load_config("ashrae_ip"), std::nullopt, false);
+}
+
+TEST(UnitSystemsTest, ChartsOfBothSystemsDrawnInAnyOrderDrawWhatEachDrawsAlone) {
+  DrawnChart si_alone, ip_alone;
+  {
+    Humigraph chart = si_chart();
+    si_alone = draw_with_annotations(chart);
+  }
+  {
+    Humigraph chart = ip_chart();
+    ip_alone = draw_with_annotations(chart);
+  }
+  ASSERT_NE(si_alone.curves, ip_alone.curves);
+
+  // Creating the IP chart selects IP for the whole process before the SI chart is drawn.
+  Humigraph si_first = si_chart();
+  Humigraph ip_second = ip_chart();
+  EXPECT_TRUE(draw_with_annotations(si_first) == si_alone);
+  EXPECT_TRUE(draw_with_annotations(ip_second) == ip_alone);
+  // The chart still selects the system the way it always has: the last chart created wins.
+  EXPECT_EQ(hygrocalc::GetUnitSystem(), hygrocalc::IP);
+
+  Humigraph ip_first = ip_chart();
+  Humigraph si_second = si_chart();
+  EXPECT_TRUE(draw_with_annotations(ip_first) == ip_alone);
+  EXPECT_TRUE(draw_with_annotations(si_second) == si_alone);
+  EXPECT_EQ(hygrocalc::GetUnitSystem(), hygrocalc::SI);
+}
 
 TEST(HumigraphTest, CreateKeepsOrReplacesThePresetZones) {
   const Humigraph preset = Humigraph::create("ashrae");
@@ -382,6 +433,65 @@ TEST(HumigraphTest, EveryKindOfItemCarriesItsIdIntoTheSvg) {
       EXPECT_TRUE(ids.contains(id) || (text != nullptr && !text->anchor_shown(canvas)))
           << group_name << ": " << id;
     }
+  }
+}
+
+// Every id of every preset's SVG, the IP preset in its units, stands once; the extension of a
+// labelled enthalpy line is told from the line by "_ext" and both stay in the registry.
+TEST(HumigraphTest, EveryIdOfAPresetSvgIsUnique) {
+  for (const auto& [preset, si] : std::vector<std::pair<std::string, bool>>{{"ashrae", true},
+                                                                            {"ashrae_ip", false},
+                                                                            {"default", true},
+                                                                            {"interior", true},
+                                                                            {"minimal", true}}) {
+    Humigraph chart = Humigraph::create(preset, std::nullopt, si);
+    const std::string svg = chart.make_svg();
+    std::map<std::string, int> counts;
+    const std::regex id_attribute(R"re(\sid="([^"]+)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), id_attribute);
+         it != std::sregex_iterator(); ++it) {
+      ++counts[(*it)[1]];
+    }
+    for (const auto& [id, count] : counts) {
+      EXPECT_EQ(count, 1) << preset << ": " << id;
+    }
+  }
+  Humigraph ashrae = Humigraph::create("ashrae");
+  ashrae.plot();
+  const ItemGroup& enthalpy = ashrae.artists().group("constant_h");
+  EXPECT_TRUE(enthalpy.contains("constant_enthalpy_20"));
+  EXPECT_TRUE(enthalpy.contains("constant_enthalpy_20_ext"));
+  EXPECT_EQ(enthalpy.find("constant_enthalpy_20_ext")->gid(), "constant_enthalpy_20_ext");
+}
+
+// Overlays asked to stand above the chart's texts are written after every chart label (SVG
+// paints in document order); by default a connector lies below the labels, as the Parts say.
+TEST(HumigraphTest, OverlaysCanStandAboveEveryChartText) {
+  const Json points = Json::parse(R"({"A": {"xy": [20, 40]}, "B": {"xy": [32, 60]}})");
+  const Json connectors = Json::parse(R"([{"start": "A", "end": "B"}])");
+  const Json arrows = Json::parse(R"({"heat": [[10, 50], [20, 30]]})");
+  for (const OverlayStacking stacking :
+       {OverlayStacking::AmongChartItems, OverlayStacking::AboveChartText}) {
+    Humigraph chart = application_chart();
+    chart.plot_vertical_dry_bulb_temp_line(30, {}, "Limit", false, Json::object(), stacking);
+    chart.plot_points_dbt_rh(points, connectors, std::nullopt, std::nullopt, stacking);
+    chart.plot_arrows_dbt_rh(arrows, stacking);
+    const std::string svg = chart.make_svg();
+    const std::size_t last_chart_label = svg.rfind("<g id=\"label_constant_");
+    ASSERT_NE(last_chart_label, std::string::npos);
+    for (const std::string overlay : {"connector_a_b", "point_a", "point_b", "constant_dbt_30",
+                                      "label_vline_constant_dbt_limit", "arrow_heat_10_"}) {
+      const std::size_t at = svg.find("<g id=\"" + overlay);
+      ASSERT_NE(at, std::string::npos) << overlay;
+      if (stacking == OverlayStacking::AboveChartText) {
+        EXPECT_GT(at, last_chart_label) << overlay;
+      }
+    }
+    if (stacking == OverlayStacking::AmongChartItems) {
+      EXPECT_LT(svg.find("<g id=\"connector_a_b"), last_chart_label);
+    }
+    // Among themselves they keep their order: the connector below the points it joins.
+    EXPECT_LT(svg.find("<g id=\"connector_a_b\""), svg.find("<g id=\"point_a\""));
   }
 }
 

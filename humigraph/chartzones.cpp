@@ -77,12 +77,12 @@ double adjust_start_temp(Pair range, Pair dbt_range, double step_temp,
 }
 
 // The two RH curves of an enthalpy or volume zone, on the same grid as its delimiting lines.
-PsychroCurves zone_rh_curves(const ChartZone& zone, double t_start, double dbt_max,
-                             double step_temp, double pressure) {
+PsychroCurves zone_rh_curves(hc::UnitSystem units, const ChartZone& zone, double t_start,
+                             double dbt_max, double step_temp, double pressure) {
   const std::vector<double> rh_values{std::trunc(zone.points_y().front()),
                                       std::trunc(zone.points_y().back())};
   PsychroCurves rh_lines = make_constant_relative_humidity_lines(
-      t_start, dbt_max, step_temp, pressure, rh_values, std::make_shared<CurveStyle>());
+      units, t_start, dbt_max, step_temp, pressure, rh_values, std::make_shared<CurveStyle>());
   require(rh_lines.curves.size() == 2,
           "The relative humidities of an enthalpy or volume zone must lie within 0 to 100 %");
   return rh_lines;
@@ -108,11 +108,11 @@ std::pair<double, double> _crossing_point_between_rect_lines(
 }
 
 std::pair<double, double> _cross_rh_curve_with_rect_line(
-    const PsychroCurve& rh_curve, const PsychroCurve& rect_curve, double target_value,
-    const std::function<double(double, double)>& func_dbt_w_to_target) {
+    hc::UnitSystem units, const PsychroCurve& rh_curve, const PsychroCurve& rect_curve,
+    double target_value, const std::function<double(double, double)>& func_dbt_w_to_target) {
   require(rect_curve.x_data.size() == 2, "A straight line is given by two points");
   require(rh_curve.x_data.size() >= 2, "An RH curve needs two samples to be crossed");
-  const double f_w = _factor_out_w();
+  const double f_w = _factor_out_w(units);
   std::size_t k = rh_curve.x_data.size() - 1;
   for (std::size_t i = 0; i < rh_curve.x_data.size(); ++i) {
     const double value = func_dbt_w_to_target(rh_curve.x_data[i], rh_curve.y_data[i] / f_w);
@@ -144,7 +144,8 @@ bool _valid_zone_delimiter_on_plot_limits(const ChartZone& zone,
 }
 
 PsychroCurve _zone_between_rh_and_rects(
-    const ChartZone& zone, const PsychroCurves& rect_lines, const PsychroCurves& rh_lines,
+    hc::UnitSystem units, const ChartZone& zone, const PsychroCurves& rect_lines,
+    const PsychroCurves& rh_lines,
     const std::function<double(double, double)>& func_dbt_w_to_target) {
   const PsychroCurve& line_min = rect_lines.curves.at(0);
   const PsychroCurve& line_max = rect_lines.curves.at(1);
@@ -156,13 +157,13 @@ PsychroCurve _zone_between_rh_and_rects(
   const PsychroCurve& upper = rh_lines.curves.at(1);
 
   const auto bottom_left =
-      _cross_rh_curve_with_rect_line(lower, line_min, target_min, func_dbt_w_to_target);
+      _cross_rh_curve_with_rect_line(units, lower, line_min, target_min, func_dbt_w_to_target);
   const auto bottom_right =
-      _cross_rh_curve_with_rect_line(lower, line_max, target_max, func_dbt_w_to_target);
+      _cross_rh_curve_with_rect_line(units, lower, line_max, target_max, func_dbt_w_to_target);
   const auto top_left =
-      _cross_rh_curve_with_rect_line(upper, line_min, target_min, func_dbt_w_to_target);
+      _cross_rh_curve_with_rect_line(units, upper, line_min, target_min, func_dbt_w_to_target);
   const auto top_right =
-      _cross_rh_curve_with_rect_line(upper, line_max, target_max, func_dbt_w_to_target);
+      _cross_rh_curve_with_rect_line(units, upper, line_max, target_max, func_dbt_w_to_target);
 
   Outline outline;
   outline.add(top_left.first, top_left.second);
@@ -183,22 +184,24 @@ PsychroCurve _zone_between_rh_and_rects(
   return zone_outline(zone, std::move(outline));
 }
 
-double _adjust_temp_range_for_enthalpy(Pair h_range, Pair dbt_range, double pressure,
-                                       double step_temp) {
+double _adjust_temp_range_for_enthalpy(hc::UnitSystem units, Pair h_range, Pair dbt_range,
+                                       double pressure, double step_temp) {
   return adjust_start_temp(h_range, dbt_range, step_temp, [&](double temp) {
-    return hc::GetSatAirEnthalpy(temp, pressure) / _factor_out_h();
+    return hc::GetSatAirEnthalpy(units, temp, pressure) / _factor_out_h(units);
   });
 }
 
-double _adjust_temp_range_for_volume(Pair v_range, Pair dbt_range, double pressure,
-                                     double step_temp) {
+double _adjust_temp_range_for_volume(hc::UnitSystem units, Pair v_range, Pair dbt_range,
+                                     double pressure, double step_temp) {
   return adjust_start_temp(v_range, dbt_range, step_temp, [&](double temp) {
     return hc::GetMoistAirVolume(
-        temp, hc::GetHumRatioFromVapPres(hc::GetSatVapPres(temp), pressure), pressure);
+        units, temp, hc::GetHumRatioFromVapPres(hc::GetSatVapPres(units, temp), pressure),
+        pressure);
   });
 }
 
-PsychroCurve _make_zone_delimited_by_vertical_dbt_and_rh(const ChartZone& zone, double pressure,
+PsychroCurve _make_zone_delimited_by_vertical_dbt_and_rh(hc::UnitSystem units,
+                                                         const ChartZone& zone, double pressure,
                                                          double step_temp) {
   const double t_min = zone.points_x().front();
   const double t_max = zone.points_x().back();
@@ -209,9 +212,9 @@ PsychroCurve _make_zone_delimited_by_vertical_dbt_and_rh(const ChartZone& zone, 
 
   const std::vector<double> temps = stepped_range(t_min, t_max + step_temp, step_temp);
   const std::vector<double> upper =
-      gen_points_in_constant_relative_humidity(temps, rh_max, pressure);
+      gen_points_in_constant_relative_humidity(units, temps, rh_max, pressure);
   const std::vector<double> lower =
-      gen_points_in_constant_relative_humidity(temps, rh_min, pressure);
+      gen_points_in_constant_relative_humidity(units, temps, rh_min, pressure);
   Outline outline;
   for (std::size_t i = 0; i < temps.size(); ++i) {
     outline.add(temps[i], upper[i]);
@@ -223,49 +226,52 @@ PsychroCurve _make_zone_delimited_by_vertical_dbt_and_rh(const ChartZone& zone, 
   return zone_outline(zone, std::move(outline));
 }
 
-std::optional<PsychroCurve> _make_zone_delimited_by_enthalpy_and_rh(const ChartZone& zone,
-                                                                    double pressure,
-                                                                    double step_temp,
-                                                                    double dbt_min, double dbt_max,
-                                                                    double w_min, double w_max) {
+std::optional<PsychroCurve> _make_zone_delimited_by_enthalpy_and_rh(
+    hc::UnitSystem units, const ChartZone& zone, double pressure, double step_temp, double dbt_min,
+    double dbt_max, double w_min, double w_max) {
   const double h_min = zone.points_x().front();
   const double h_max = zone.points_x().back();
-  const double t_start =
-      _adjust_temp_range_for_enthalpy({h_min, h_max}, {dbt_min, dbt_max}, pressure, step_temp);
-  const PsychroCurve saturation = make_saturation_line(t_start, dbt_max, step_temp, pressure);
+  const double t_start = _adjust_temp_range_for_enthalpy(units, {h_min, h_max}, {dbt_min, dbt_max},
+                                                         pressure, step_temp);
+  const PsychroCurve saturation =
+      make_saturation_line(units, t_start, dbt_max, step_temp, pressure);
   const auto lines =
-      make_constant_enthalpy_lines(w_min, pressure, {h_min, h_max}, saturation,
+      make_constant_enthalpy_lines(units, w_min, pressure, {h_min, h_max}, saturation,
                                    std::make_shared<CurveStyle>(), dbt_max - dbt_min);
   if (!_valid_zone_delimiter_on_plot_limits(zone, lines, dbt_min, dbt_max, w_min, w_max)) {
     return std::nullopt;
   }
-  const PsychroCurves rh_lines = zone_rh_curves(zone, t_start, dbt_max, step_temp, pressure);
-  return _zone_between_rh_and_rects(zone, *lines, rh_lines, [](double temp, double w) {
-    return hc::GetMoistAirEnthalpy(temp, w) / _factor_out_h();
+  const PsychroCurves rh_lines = zone_rh_curves(units, zone, t_start, dbt_max, step_temp, pressure);
+  return _zone_between_rh_and_rects(units, zone, *lines, rh_lines, [units](double temp, double w) {
+    return hc::GetMoistAirEnthalpy(units, temp, w) / _factor_out_h(units);
   });
 }
 
-std::optional<PsychroCurve> _make_zone_delimited_by_volume_and_rh(const ChartZone& zone,
+std::optional<PsychroCurve> _make_zone_delimited_by_volume_and_rh(hc::UnitSystem units,
+                                                                  const ChartZone& zone,
                                                                   double pressure, double step_temp,
                                                                   double dbt_min, double dbt_max,
                                                                   double w_min, double w_max) {
   const double v_min = zone.points_x().front();
   const double v_max = zone.points_x().back();
   const double t_start =
-      _adjust_temp_range_for_volume({v_min, v_max}, {dbt_min, dbt_max}, pressure, step_temp);
-  const PsychroCurve saturation = make_saturation_line(t_start, dbt_max, step_temp, pressure);
+      _adjust_temp_range_for_volume(units, {v_min, v_max}, {dbt_min, dbt_max}, pressure, step_temp);
+  const PsychroCurve saturation =
+      make_saturation_line(units, t_start, dbt_max, step_temp, pressure);
   const auto lines = make_constant_specific_volume_lines(
-      w_min, pressure, {v_min, v_max}, saturation, std::make_shared<CurveStyle>());
+      units, w_min, pressure, {v_min, v_max}, saturation, std::make_shared<CurveStyle>());
   if (!_valid_zone_delimiter_on_plot_limits(zone, lines, dbt_min, dbt_max, w_min, w_max)) {
     return std::nullopt;
   }
-  const PsychroCurves rh_lines = zone_rh_curves(zone, t_start, dbt_max, step_temp, pressure);
-  return _zone_between_rh_and_rects(zone, *lines, rh_lines, [pressure](double temp, double w) {
-    return hc::GetMoistAirVolume(temp, w, pressure);
-  });
+  const PsychroCurves rh_lines = zone_rh_curves(units, zone, t_start, dbt_max, step_temp, pressure);
+  return _zone_between_rh_and_rects(units, zone, *lines, rh_lines,
+                                    [units, pressure](double temp, double w) {
+                                      return hc::GetMoistAirVolume(units, temp, w, pressure);
+                                    });
 }
 
-std::optional<PsychroCurve> _make_zone_delimited_by_dbt_and_wmax(const ChartZone& zone,
+std::optional<PsychroCurve> _make_zone_delimited_by_dbt_and_wmax(hc::UnitSystem units,
+                                                                 const ChartZone& zone,
                                                                  double pressure, double step_temp,
                                                                  double dbt_min, double dbt_max,
                                                                  double w_min, double w_max) {
@@ -281,7 +287,7 @@ std::optional<PsychroCurve> _make_zone_delimited_by_dbt_and_wmax(const ChartZone
   dbt_1 = std::max(dbt_1, dbt_min);
   dbt_2 = std::min(dbt_2, dbt_max);
 
-  const PsychroCurve sat = make_saturation_line(dbt_1, dbt_2, step_temp, pressure);
+  const PsychroCurve sat = make_saturation_line(units, dbt_1, dbt_2, step_temp, pressure);
   Outline outline;
   if (sat.outside_limits(dbt_min, dbt_max, w_min, w_max)) {
     outline.add(dbt_1, w_1);
@@ -327,21 +333,21 @@ std::optional<PsychroCurve> _make_zone_delimited_by_dbt_and_wmax(const ChartZone
   return zone_outline(zone, std::move(outline), w_2);
 }
 
-std::optional<PsychroCurve> make_zone_curve(const ChartZone& zone_conf, double pressure,
-                                            double step_temp, double dbt_min, double dbt_max,
-                                            double w_min, double w_max) {
+std::optional<PsychroCurve> make_zone_curve(hc::UnitSystem units, const ChartZone& zone_conf,
+                                            double pressure, double step_temp, double dbt_min,
+                                            double dbt_max, double w_min, double w_max) {
   switch (zone_conf.zone_type()) {
     case ZoneKind::dbt_rh:
-      return _make_zone_delimited_by_vertical_dbt_and_rh(zone_conf, pressure, step_temp);
+      return _make_zone_delimited_by_vertical_dbt_and_rh(units, zone_conf, pressure, step_temp);
     case ZoneKind::enthalpy_rh:
-      return _make_zone_delimited_by_enthalpy_and_rh(zone_conf, pressure, step_temp, dbt_min,
+      return _make_zone_delimited_by_enthalpy_and_rh(units, zone_conf, pressure, step_temp, dbt_min,
                                                      dbt_max, w_min, w_max);
     case ZoneKind::volume_rh:
-      return _make_zone_delimited_by_volume_and_rh(zone_conf, pressure, step_temp, dbt_min, dbt_max,
-                                                   w_min, w_max);
+      return _make_zone_delimited_by_volume_and_rh(units, zone_conf, pressure, step_temp, dbt_min,
+                                                   dbt_max, w_min, w_max);
     case ZoneKind::dbt_wmax:
-      return _make_zone_delimited_by_dbt_and_wmax(zone_conf, pressure, step_temp, dbt_min, dbt_max,
-                                                  w_min, w_max);
+      return _make_zone_delimited_by_dbt_and_wmax(units, zone_conf, pressure, step_temp, dbt_min,
+                                                  dbt_max, w_min, w_max);
     case ZoneKind::xy_points:
       return zone_outline(zone_conf, {zone_conf.points_x(), zone_conf.points_y()}, std::nullopt,
                           false);
@@ -389,6 +395,72 @@ std::optional<PsychroCurve> make_over_saturated_zone(const PsychroCurve& saturat
   return PsychroCurve(std::move(outline.xs), std::move(outline.ys),
                       std::make_shared<ZoneStyle>(ZoneStyle::from_json(style)),
                       {.type_curve = "over_saturated", .internal_value = 0.0});
+}
+
+// The forms of the current selection.
+
+std::optional<PsychroCurve> make_zone_curve(const ChartZone& zone_conf, double pressure,
+                                            double step_temp, double dbt_min, double dbt_max,
+                                            double w_min, double w_max) {
+  return make_zone_curve(selected_unit_system(), zone_conf, pressure, step_temp, dbt_min, dbt_max,
+                         w_min, w_max);
+}
+
+PsychroCurve _make_zone_delimited_by_vertical_dbt_and_rh(const ChartZone& zone, double pressure,
+                                                         double step_temp) {
+  return _make_zone_delimited_by_vertical_dbt_and_rh(selected_unit_system(), zone, pressure,
+                                                     step_temp);
+}
+
+std::optional<PsychroCurve> _make_zone_delimited_by_enthalpy_and_rh(const ChartZone& zone,
+                                                                    double pressure,
+                                                                    double step_temp,
+                                                                    double dbt_min, double dbt_max,
+                                                                    double w_min, double w_max) {
+  return _make_zone_delimited_by_enthalpy_and_rh(selected_unit_system(), zone, pressure, step_temp,
+                                                 dbt_min, dbt_max, w_min, w_max);
+}
+
+std::optional<PsychroCurve> _make_zone_delimited_by_volume_and_rh(const ChartZone& zone,
+                                                                  double pressure, double step_temp,
+                                                                  double dbt_min, double dbt_max,
+                                                                  double w_min, double w_max) {
+  return _make_zone_delimited_by_volume_and_rh(selected_unit_system(), zone, pressure, step_temp,
+                                               dbt_min, dbt_max, w_min, w_max);
+}
+
+std::optional<PsychroCurve> _make_zone_delimited_by_dbt_and_wmax(const ChartZone& zone,
+                                                                 double pressure, double step_temp,
+                                                                 double dbt_min, double dbt_max,
+                                                                 double w_min, double w_max) {
+  return _make_zone_delimited_by_dbt_and_wmax(selected_unit_system(), zone, pressure, step_temp,
+                                              dbt_min, dbt_max, w_min, w_max);
+}
+
+double _adjust_temp_range_for_enthalpy(Pair h_range, Pair dbt_range, double pressure,
+                                       double step_temp) {
+  return _adjust_temp_range_for_enthalpy(selected_unit_system(), h_range, dbt_range, pressure,
+                                         step_temp);
+}
+
+double _adjust_temp_range_for_volume(Pair v_range, Pair dbt_range, double pressure,
+                                     double step_temp) {
+  return _adjust_temp_range_for_volume(selected_unit_system(), v_range, dbt_range, pressure,
+                                       step_temp);
+}
+
+std::pair<double, double> _cross_rh_curve_with_rect_line(
+    const PsychroCurve& rh_curve, const PsychroCurve& rect_curve, double target_value,
+    const std::function<double(double, double)>& func_dbt_w_to_target) {
+  return _cross_rh_curve_with_rect_line(selected_unit_system(), rh_curve, rect_curve, target_value,
+                                        func_dbt_w_to_target);
+}
+
+PsychroCurve _zone_between_rh_and_rects(
+    const ChartZone& zone, const PsychroCurves& rect_lines, const PsychroCurves& rh_lines,
+    const std::function<double(double, double)>& func_dbt_w_to_target) {
+  return _zone_between_rh_and_rects(selected_unit_system(), zone, rect_lines, rh_lines,
+                                    func_dbt_w_to_target);
 }
 
 }  // namespace humigraph

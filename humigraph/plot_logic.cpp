@@ -389,13 +389,26 @@ ItemGroup plot_curve(const PsychroCurve& curve, plotting::Axes& ax,
   return curve.is_zone() ? plot_zone(curve, ax, label_prefix) : plot_line(curve, ax, label_prefix);
 }
 
+// Files the items of one more curve of a family. A curve with the id of an earlier one (the
+// short extension drawn beside a labelled enthalpy line) gets the suffix "_ext", so that every
+// id of a drawing is unique and the registry keeps both.
+void merge_unique(ItemGroup& items, const ItemGroup& more) {
+  for (const auto& [gid, item] : more) {
+    std::string unique = gid;
+    while (items.contains(unique)) {
+      unique += "_ext";
+    }
+    reg_artist(unique, item, items);
+  }
+}
+
 ItemGroup plot_curves_family(const std::optional<PsychroCurves>& family, plotting::Axes& ax) {
   ItemGroup items;
   if (!family) {
     return items;
   }
   for (const PsychroCurve& curve : family->curves) {
-    items.merge(plot_curve(curve, ax, family->family_label));
+    merge_unique(items, plot_curve(curve, ax, family->family_label));
   }
   if (!family->curves.empty() && family->family_label) {
     Json options = {{"marker", "D"}, {"markersize", 10}};

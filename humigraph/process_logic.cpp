@@ -40,7 +40,7 @@ PsychroCurves dry_bulb_lines(const ChartConfig& config, const HumigraphModel& ch
   if (dbt_min_seen) {
     std::erase_if(temps, [&](double temp) { return temp <= *dbt_min_seen; });
   }
-  return make_constant_dry_bulb_v_lines(config.w_min(), chart.pressure, temps,
+  return make_constant_dry_bulb_v_lines(chart.unit_system(), config.w_min(), chart.pressure, temps,
                                         config.constant_dry_temp_ptr(),
                                         params.constant_temp_label());
 }
@@ -49,7 +49,7 @@ PsychroCurves humidity_ratio_lines(const ChartConfig& config, const HumigraphMod
   const ChartParams& params = config.chart_params();
   const double step = params.constant_humid_step();
   return make_constant_humidity_ratio_h_lines(
-      config.dbt_max(), chart.pressure,
+      chart.unit_system(), config.dbt_max(), chart.pressure,
       stepped_range(config.w_min() + step, config.w_max() + step / 10, step),
       config.constant_humidity_ptr(), params.constant_humid_label());
 }
@@ -59,8 +59,8 @@ PsychroCurves relative_humidity_lines(const ChartConfig& config, const Humigraph
   const ChartParams& params = config.chart_params();
   const double step_temp = config.limits().step_temp();
   const RhRange visible =
-      get_rh_max_min_in_limits(dbt_min_seen.value_or(config.dbt_min()), config.dbt_max(),
-                               config.w_min(), config.w_max(), chart.pressure);
+      get_rh_max_min_in_limits(chart.unit_system(), dbt_min_seen.value_or(config.dbt_min()),
+                               config.dbt_max(), config.w_min(), config.w_max(), chart.pressure);
   std::vector<double> rh_values;
   for (const int rh : params.constant_rh_curves()) {
     if (visible.lowest < rh && rh < visible.highest) {
@@ -73,7 +73,8 @@ PsychroCurves relative_humidity_lines(const ChartConfig& config, const Humigraph
   const double start =
       dbt_min_seen ? step_temp * std::floor(*dbt_min_seen / step_temp) : config.dbt_min();
   return make_constant_relative_humidity_lines(
-      start, config.dbt_max(), step_temp, chart.pressure, rh_values, config.constant_rh_ptr(),
+      chart.unit_system(), start, config.dbt_max(), step_temp, chart.pressure, rh_values,
+      config.constant_rh_ptr(),
       {.label_values = as_doubles(params.constant_rh_labels()),
        .label_loc = params.constant_rh_labels_loc(),
        .family_label = params.constant_rh_label(),
@@ -85,7 +86,7 @@ std::optional<PsychroCurves> enthalpy_lines(ChartConfig& config, const Humigraph
   const ChartParams& params = config.chart_params();
   const Pair range_temp = config.limits().range_temp_c();
   return make_constant_enthalpy_lines(
-      config.w_min(), chart.pressure,
+      chart.unit_system(), config.w_min(), chart.pressure,
       stepped_range(params.range_h()[0], params.range_h()[1], params.constant_h_step()),
       chart.saturation, config.constant_h_ptr(), range_temp[1] - range_temp[0], dbt_min_seen,
       {.label_values = params.constant_h_labels(),
@@ -98,7 +99,7 @@ std::optional<PsychroCurves> volume_lines(const ChartConfig& config, const Humig
                                           std::optional<double> dbt_min_seen) {
   const ChartParams& params = config.chart_params();
   return make_constant_specific_volume_lines(
-      config.w_min(), chart.pressure,
+      chart.unit_system(), config.w_min(), chart.pressure,
       stepped_range(params.range_vol_m3_kg()[0], params.range_vol_m3_kg()[1],
                     params.constant_v_step()),
       chart.saturation, config.constant_v_ptr(), dbt_min_seen,
@@ -112,8 +113,8 @@ std::optional<PsychroCurves> wet_bulb_lines(const ChartConfig& config, const Hum
                                             std::optional<double> dbt_min_seen) {
   const ChartParams& params = config.chart_params();
   return make_constant_wet_bulb_temperature_lines(
-      dbt_min_seen.value_or(config.dbt_min()), config.dbt_max(), config.w_min(), config.w_max(),
-      chart.pressure,
+      chart.unit_system(), dbt_min_seen.value_or(config.dbt_min()), config.dbt_max(),
+      config.w_min(), config.w_max(), chart.pressure,
       stepped_range(params.range_wet_temp()[0], params.range_wet_temp()[1],
                     params.constant_wet_temp_step()),
       config.constant_wet_temp_ptr(),
@@ -154,7 +155,8 @@ double get_pressure_pa(const ChartLimits& limits, bool unit_system_si) {
     return unit_system_si ? pascals : pascals / PA_PER_PSI;
   }
   const double altitude = limits.altitude_m();
-  return hc::GetStandardAtmPressure(unit_system_si ? altitude : altitude / M_PER_FT);
+  return unit_system_si ? hc::GetStandardAtmPressure(hc::SI, altitude)
+                        : hc::GetStandardAtmPressure(hc::IP, altitude / M_PER_FT);
 }
 
 void _gen_interior_lines(ChartConfig& config, HumigraphModel& chart) {
@@ -188,8 +190,8 @@ void _gen_chart_zones(ChartConfig& config, HumigraphModel& chart) {
   std::vector<PsychroCurve> outlines;
   for (const ChartZone& zone : params.zones()) {
     std::optional<PsychroCurve> outline =
-        make_zone_curve(zone, chart.pressure, config.limits().step_temp(), config.dbt_min(),
-                        config.dbt_max(), config.w_min(), config.w_max());
+        make_zone_curve(chart.unit_system(), zone, chart.pressure, config.limits().step_temp(),
+                        config.dbt_min(), config.dbt_max(), config.w_min(), config.w_max());
     if (outline) {
       outlines.push_back(std::move(*outline));
     }
@@ -204,8 +206,8 @@ void update_humigraph_data(HumigraphModel& current_chart, ChartConfig& config) {
     current_chart.pressure = get_pressure_pa(limits, current_chart.unit_system_si);
   }
   current_chart.saturation =
-      make_saturation_line(config.dbt_min(), config.dbt_max(), limits.step_temp(),
-                           current_chart.pressure, config.saturation_ptr());
+      make_saturation_line(current_chart.unit_system(), config.dbt_min(), config.dbt_max(),
+                           limits.step_temp(), current_chart.pressure, config.saturation_ptr());
   _gen_interior_lines(config, current_chart);
   _gen_chart_zones(config, current_chart);
   config.commit_changes();

@@ -50,8 +50,9 @@ zcat "$root/usr/share/man/man1/humigraph.1.gz" | grep -qF 'over\-saturated' ||
   fail "the humigraph manual page lacks its options"
 
 bin=$root/usr/bin
-[ "$("$bin/kelvora-state" --version)" = "kelvora-state $version" ] || fail "kelvora-state --version"
-[ "$("$bin/humigraph" --version)" = "humigraph $version" ] || fail "humigraph --version"
+for program in kelvora kelvora-state humigraph; do
+  [ "$("$bin/$program" --version | head -n 1)" = "$program $version" ] || fail "$program --version"
+done
 "$bin/kelvora-state" --altitude 0 --tdb 25 --rh 50 | grep -q '^Humadity Ratio (g/Kg) *9.881$' ||
   fail "kelvora-state gave a wrong table"
 

@@ -101,6 +101,59 @@ TEST_F(SampleFigure, SvgEscapesTextAndKeepsItAsTextElements) {
       << "paint must stay overridable by style sheets";
 }
 
+// The width of the ink on a white image.
+int ink_width(const QImage& image) {
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) < 128 && qAlpha(image.pixel(x, y)) > 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// A style sheet that sets the size and weight of text restyles every text: the font is stated
+// on the text element, and a run repeats only what differs from it (a script's smaller size).
+TEST_F(ScratchDir, SvgTextFontCanBeRestyledByASheet) {
+  Figure figure(4.0, 1.0, 100.0);
+  Axes& axes = figure.add_axes({0, 0, 1, 1});
+  axes.set_xlim(0, 1);
+  axes.set_ylim(0, 1);
+  for (const char* side : {"left", "right", "bottom", "top"})
+    axes.spine(side).set("visible", false);
+  axes.xaxis().clear_ticks();
+  axes.yaxis().clear_ticks();
+  axes.text(0.05, 0.3, "Dry bulb $t_{db}$", {{"fontsize", 10}});
+  const std::string svg = figure.to_svg();
+  EXPECT_NE(svg.find("<text x=\"14.4\" y=\"50.4\" fill=\"#000000\" font-size=\"10\" "
+                     "font-style=\"normal\" font-weight=\"normal\""),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("font-style=\"italic\">t</tspan>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("font-size=\"7\" font-style=\"italic\">db</tspan>"), std::string::npos);
+
+  std::string styled = svg;
+  styled.insert(styled.find("</defs>"),
+                "<style type=\"text/css\">text{font-size:20px;font-weight:bold}</style>");
+  const auto rendered_width = [&](const std::string& document, const std::string& name) {
+    const fs::path file = dir / (name + ".svg");
+    std::ofstream(file) << document;
+    const fs::path png = dir / (name + ".png");
+    EXPECT_EQ(
+        std::system(("rsvg-convert -o '" + png.string() + "' '" + file.string() + "'").c_str()), 0);
+    return ink_width(QImage(QString::fromStdString(png.string())));
+  };
+  const int plain = rendered_width(svg, "plain");
+  const int restyled = rendered_width(styled, "restyled");
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(restyled, plain * 3 / 2) << "the sheet's size wins over the text's own";
+}
+
 TEST_F(SampleFigure, SvgIsTheSameTextEveryTime) {
   const std::string first = figure.to_svg();
   EXPECT_EQ(first, figure.to_svg());

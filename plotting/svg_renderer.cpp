@@ -118,6 +118,21 @@ const char* font_weight(FontFace face) {
   return face == FontFace::Bold || face == FontFace::BoldItalic ? "bold" : "normal";
 }
 
+// The font attributes of a run, leaving out those it shares with the given base run.
+std::string font_attributes(const GlyphRun& run, const GlyphRun* base) {
+  std::string attributes;
+  if (base == nullptr || svg_number(base->size) != svg_number(run.size)) {
+    attributes += " font-size=\"" + svg_number(run.size) + "\"";
+  }
+  if (base == nullptr || std::string_view(font_style(base->face)) != font_style(run.face)) {
+    attributes += std::string(" font-style=\"") + font_style(run.face) + "\"";
+  }
+  if (base == nullptr || std::string_view(font_weight(base->face)) != font_weight(run.face)) {
+    attributes += std::string(" font-weight=\"") + font_weight(run.face) + "\"";
+  }
+  return attributes;
+}
+
 }  // namespace
 
 std::string svg_number(double value) {
@@ -228,12 +243,15 @@ void SvgRenderer::draw_text(const TextLayout& layout, Point origin, double degre
   }
   body_ += " fill=\"" + hex_color(color) + "\"";
   if (color[3] < 1.0) body_ += " fill-opacity=\"" + svg_number(color[3]) + "\"";
+  // The text element carries the font of its first run, so a style sheet addressing text
+  // restyles it; a run states only what differs from that.
+  const GlyphRun* base = layout.runs.empty() ? nullptr : &layout.runs.front();
+  if (base != nullptr) body_ += font_attributes(*base, nullptr);
   body_ += " xml:space=\"preserve\">";
   for (const GlyphRun& run : layout.runs) {
     body_ += "<tspan x=\"" + svg_number(origin.x + run.offset.x) + "\" y=\"" +
-             svg_number(origin.y - run.offset.y) + "\" font-size=\"" + svg_number(run.size) +
-             "\" font-style=\"" + font_style(run.face) + "\" font-weight=\"" +
-             font_weight(run.face) + "\">" + xml_escape(run.text) + "</tspan>";
+             svg_number(origin.y - run.offset.y) + "\"" + font_attributes(run, base) + ">" +
+             xml_escape(run.text) + "</tspan>";
   }
   body_ += "</text>\n";
 }

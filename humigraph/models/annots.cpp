@@ -323,24 +323,26 @@ std::optional<std::string> entry_label(const Json* label) {
   return label != nullptr ? JsonValue<std::optional<std::string>>::read(*label) : std::nullopt;
 }
 
-ChartSeries load_series(const PointInput& input, double pressure, const Json& base_style) {
+ChartSeries load_series(hygrocalc::UnitSystem units, const PointInput& input, double pressure,
+                        const Json& base_style) {
   const auto temps = JsonValue<std::vector<double>>::read(input.dry_bulb);
   std::vector<double> ws;
   if (input.relative_humidity.is_array()) {
     const auto rh_values = JsonValue<std::vector<double>>::read(input.relative_humidity);
-    ws = gen_points_in_constant_relative_humidity(temps, rh_values, pressure);
+    ws = gen_points_in_constant_relative_humidity(units, temps, rh_values, pressure);
   } else {
     ws = gen_points_in_constant_relative_humidity(
-        temps, JsonValue<double>::read(input.relative_humidity), pressure);
+        units, temps, JsonValue<double>::read(input.relative_humidity), pressure);
   }
   return ChartSeries(temps, std::move(ws), entry_style(base_style, input.style),
                      entry_label(input.label));
 }
 
-ChartPoint load_point(const PointInput& input, double pressure, const Json& base_style) {
+ChartPoint load_point(hygrocalc::UnitSystem units, const PointInput& input, double pressure,
+                      const Json& base_style) {
   const std::vector<double> temp{JsonValue<double>::read(input.dry_bulb)};
   const double w = gen_points_in_constant_relative_humidity(
-      temp, JsonValue<double>::read(input.relative_humidity), pressure)[0];
+      units, temp, JsonValue<double>::read(input.relative_humidity), pressure)[0];
   return {.xy = {temp[0], w},
           .label = entry_label(input.label),
           .style = entry_style(base_style, input.style)};
@@ -374,7 +376,8 @@ std::optional<PointInput> point_input(const std::string& name, const Json& data)
 
 }  // namespace
 
-std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(const Json& points, double pressure,
+std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(hygrocalc::UnitSystem units,
+                                                       const Json& points, double pressure,
                                                        const std::optional<Json>& scatter_style) {
   if (!points.is_object()) {
     throw ValidationError(
@@ -392,9 +395,9 @@ std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(const Json& points, doubl
     const std::string_view record = is_series ? ChartSeries::record_name : ChartPoint::record_name;
     try {
       if (is_series) {
-        loaded.second.emplace(name, load_series(*input, pressure, base_style));
+        loaded.second.emplace(name, load_series(units, *input, pressure, base_style));
       } else {
-        loaded.first.emplace(name, load_point(*input, pressure, base_style));
+        loaded.first.emplace(name, load_point(units, *input, pressure, base_style));
       }
     } catch (const ValidationError& error) {
       throw ValidationError(error.record(),
@@ -431,6 +434,11 @@ std::pair<std::vector<ChartLine>, std::vector<ChartArea>> load_extra_annots(
     }
   }
   return loaded;
+}
+
+std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(const Json& points, double pressure,
+                                                       const std::optional<Json>& scatter_style) {
+  return load_points_dbt_rh(selected_unit_system(), points, pressure, scatter_style);
 }
 
 }  // namespace humigraph

@@ -18,6 +18,7 @@
 
 #include "humigraph/models/base.hpp"
 #include "humigraph/models/styles.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
 
@@ -126,11 +127,15 @@ Json default_point_style();
 //   [[t1, t2, ...], rh or [...]] or [t, rh]: a series or a point with the base style, no label;
 //   anything else is skipped.
 // Temperatures are dry bulbs and rh relative humidities in percent (clamped to 0..100); the
-// humidity ratios are computed at `pressure` (library units). The base style is
+// humidity ratios are computed at `pressure` (library units), in the given unit system or the
+// library's selection. The base style is
 // `scatter_style` when given, else default_point_style(); an entry's own style keys win.
 // A mapping without "xy" or a list of fewer than two elements throws ValidationError.
 std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(
     const Json& points, double pressure, const std::optional<Json>& scatter_style = std::nullopt);
+std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(
+    hygrocalc::UnitSystem units, const Json& points, double pressure,
+    const std::optional<Json>& scatter_style = std::nullopt);
 
 // Connectors from a list of ChartLine mappings; areas from a list of ChartArea mappings or of
 // triples, decided by the first element (anything else gives no areas). Absent, null or empty

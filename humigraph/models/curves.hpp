@@ -12,6 +12,7 @@
 
 #include "humigraph/models/base.hpp"
 #include "humigraph/models/styles.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
 
@@ -84,6 +85,11 @@ class HumigraphModel {
   HumigraphModel(bool unit_system_si, int altitude_m, double pressure, PsychroCurve saturation);
   static HumigraphModel from_json(const Json& values);
   Json to_json() const;
+
+  // The system every curve of this chart is computed in, whatever the library has selected.
+  hygrocalc::UnitSystem unit_system() const {
+    return unit_system_si ? hygrocalc::SI : hygrocalc::IP;
+  }
 
   bool unit_system_si;
   int altitude_m;

@@ -1,11 +1,15 @@
 #include "tools/humigraph/chart_tool.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
+#include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
@@ -17,6 +21,9 @@ class UsageError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
+
+// The marker size of the chart's points and legend entries, in points.
+constexpr double kChartMarkerSize = 10.0;
 
 constexpr std::string_view kUsage =
     "usage: humigraph render|ids|curves [--config PRESET|FILE] [--zones FILE] [--points JSON|FILE] "
@@ -43,10 +50,15 @@ constexpr std::string_view kHelp =
     "  --vline TEMP[:LABEL]    vertical dry-bulb line, optionally labelled (repeatable)\n"
     "  --over-saturated        shade the region above the saturation line\n"
     "  --legend                draw the legend\n"
-    "  --ip                    IP units instead of SI\n"
+    "  --ip                    IP units instead of SI; a configuration that keeps the default\n"
+    "                          axis labels and steps gets IP ones\n"
+    "  --library-defaults      draw exactly what the chart library draws: overlays among the\n"
+    "                          chart's items, its own point, line and legend styles, no point\n"
+    "                          names, a transparent PNG face, units from --ip alone\n"
     "\n"
     "Output:\n"
     "  --dpi N                 resolution of a PNG\n"
+    "  --transparent           a PNG without a background (default: opaque white)\n"
     "  --css FILE              style sheet put into the SVG (with --defs)\n"
     "  --defs TEXT             SVG definitions put into the SVG (with --css)\n"
     "  -o, --output FILE       the file to write; .svg, .png or .pdf\n"
@@ -72,6 +84,8 @@ struct ToolOptions {
   bool over_saturated = false;
   bool legend = false;
   bool ip = false;
+  bool library_defaults = false;
+  bool transparent = false;
   std::optional<int> dpi;
   std::optional<std::filesystem::path> css;
   std::optional<std::string> defs;
@@ -142,6 +156,10 @@ ToolOptions parse_args(const std::vector<std::string_view>& args) {
       options.legend = true;
     } else if (option == "--ip") {
       options.ip = true;
+    } else if (option == "--library-defaults") {
+      options.library_defaults = true;
+    } else if (option == "--transparent") {
+      options.transparent = true;
     } else if (option == "--dpi") {
       options.dpi = parse_dpi(value());
     } else if (option == "--css") {
@@ -162,8 +180,8 @@ void check_combination(const ToolOptions& options) {
     throw UsageError("render needs an output file: -o OUT.svg, -o OUT.png or -o OUT.pdf");
   }
   if (options.command != "render" &&
-      (options.output || options.dpi || options.css || options.defs)) {
-    throw UsageError("-o, --dpi, --css and --defs apply to render only");
+      (options.output || options.dpi || options.css || options.defs || options.transparent)) {
+    throw UsageError("-o, --dpi, --transparent, --css and --defs apply to render only");
   }
   const bool overlays = options.points || options.connectors || options.areas || options.arrows ||
                         !options.vlines.empty() || options.over_saturated || options.legend;
@@ -206,36 +224,212 @@ std::optional<Json> optional_json(const std::optional<std::string>& text, std::s
   return json_argument(*text, option);
 }
 
+// The unit system a configuration file declares under its "unit_system" key ("SI" or "IP"),
+// which the chart library ignores as it ignores every key it does not declare.
+std::optional<bool> declared_unit_system_si(const ToolOptions& options) {
+  if (!options.config) {
+    return std::nullopt;
+  }
+  const std::filesystem::path path =
+      preset_path(*options.config).value_or(std::filesystem::path(*options.config));
+  const Json raw = read_json_file(path, ChartConfig::record_name);
+  if (!raw.is_object() || !raw.contains("unit_system")) {
+    return std::nullopt;
+  }
+  const Json& declared = raw["unit_system"];
+  if (declared != "SI" && declared != "IP") {
+    throw UsageError(path.string() + ": \"unit_system\" must be \"SI\" or \"IP\", got " +
+                     declared.dump());
+  }
+  return declared == "SI";
+}
+
+// SI unless --ip asks for IP or the configuration declares IP; --ip on a configuration that
+// declares SI is refused rather than drawing SI curves on IP axes.
+bool chart_unit_system_si(const ToolOptions& options) {
+  if (options.library_defaults) {
+    return !options.ip;
+  }
+  const std::optional<bool> declared_si = declared_unit_system_si(options);
+  if (declared_si && *declared_si && options.ip) {
+    throw UsageError("--ip does not apply to the configuration " + *options.config +
+                     ": it declares \"unit_system\": \"SI\"");
+  }
+  return declared_si.value_or(!options.ip);
+}
+
+// An IP chart of a configuration that keeps the SI defaults of its axis labels and steps gets
+// IP ones: °F and gr/lb labels, a dry-bulb line every 2 °F numbered every 10 °F, a humidity
+// line every 5 gr/lb numbered every 10 gr/lb.
+void use_ip_defaults(ChartConfig& config) {
+  const ChartConfig defaults;
+  ChartFigure& figure = config.figure();
+  if (figure.x_label() == defaults.figure().x_label()) {
+    figure.set_x_label("Dry-bulb temperature, °F");
+  }
+  if (figure.y_label() == defaults.figure().y_label()) {
+    figure.set_y_label("Humidity ratio $w, gr_w / lb_{da}$");
+  }
+  ChartParams& params = config.chart_params();
+  const ChartParams& default_params = defaults.chart_params();
+  const auto ip_step = [](double value, double si_default, double ip_value) {
+    return value == si_default ? ip_value : value;
+  };
+  params.set_constant_temp_step(
+      ip_step(params.constant_temp_step(), default_params.constant_temp_step(), 2.0));
+  params.set_constant_temp_label_step(
+      ip_step(params.constant_temp_label_step(), default_params.constant_temp_label_step(), 10.0));
+  params.set_constant_humid_step(
+      ip_step(params.constant_humid_step(), default_params.constant_humid_step(), 5.0));
+  params.set_constant_humid_label_step(ip_step(params.constant_humid_label_step(),
+                                               default_params.constant_humid_label_step(), 10.0));
+}
+
 Humigraph create_chart(const ToolOptions& options) {
-  const RecordSource<ChartConfig> config =
-      options.config ? RecordSource<ChartConfig>(*options.config) : RecordSource<ChartConfig>();
+  const bool si = chart_unit_system_si(options);
+  std::shared_ptr<ChartConfig> config =
+      options.config ? load_config(*options.config) : load_config();
+  if (!si && !options.library_defaults) {
+    use_ip_defaults(*config);
+  }
   std::optional<RecordSource<ChartZones>> zones;
   if (options.zones) {
     zones = RecordSource<ChartZones>(*options.zones);
   }
-  return Humigraph::create(config, zones, !options.ip);
+  return Humigraph::create(config, zones, si);
+}
+
+// Distinct colours for points and series that bring none of their own.
+constexpr std::array<std::string_view, 8> kPointColours{"#d62728", "#1f77b4", "#2ca02c", "#9467bd",
+                                                        "#ff7f0e", "#8c564b", "#e377c2", "#17becf"};
+
+// The points with a colour of their own each, in the input form with "xy".
+Json coloured_points(const Json& points) {
+  if (!points.is_object()) {
+    return points;
+  }
+  Json coloured = Json::object();
+  std::size_t next = 0;
+  for (const auto& [name, value] : points.items()) {
+    Json entry = value.is_object() ? value : Json{{"xy", value}};
+    Json& style = entry["style"];
+    if (style.is_null()) {
+      style = Json::object();
+    }
+    if (style.is_object() && !style.contains("color") && !style.contains("c")) {
+      style["color"] = kPointColours[next++ % kPointColours.size()];
+    }
+    coloured[name] = std::move(entry);
+  }
+  return coloured;
+}
+
+// Writes each point's name beside its marker, in the first of four corners around it where the
+// name touches no name written before and stays inside the axes.
+void name_points(Humigraph& chart, const ChartAnnots& annots) {
+  plotting::Axes& ax = chart.axes();
+  const plotting::Canvas canvas = chart.figure()->canvas();
+  const plotting::Bbox inside = ax.box_pt(canvas);
+  const double fontsize = chart.config().figure().fontsize();
+  constexpr double kGap = 5.0;  // points between the marker's centre and the name
+  std::vector<plotting::Bbox> taken;
+  for (const auto& [key, point] : annots.points) {
+    const std::string name = point.label.value_or(key);
+    const plotting::Point at = ax.data_to_pt({point.xy[0], point.xy[1]}, canvas);
+    std::shared_ptr<plotting::Text> text;
+    for (const auto& [dx, dy, ha, va] :
+         {std::tuple{1, 1, "left", "bottom"}, std::tuple{-1, 1, "right", "bottom"},
+          std::tuple{1, -1, "left", "top"}, std::tuple{-1, -1, "right", "top"}}) {
+      const plotting::Point anchor{at.x + dx * kGap, at.y + dy * kGap};
+      const plotting::Point figure_fraction{anchor.x / canvas.width_pt,
+                                            anchor.y / canvas.height_pt};
+      if (text) {
+        text->remove();
+      }
+      text = ax.text(figure_fraction, plotting::Coords::FigureFraction, name,
+                     {{"fontsize", fontsize}, {"ha", ha}, {"va", va}, {"zorder", 4.0}});
+      const plotting::Bbox box = text->extent_pt(canvas);
+      const bool clear = std::none_of(taken.begin(), taken.end(), [&](const plotting::Bbox& other) {
+        return other.overlaps(box);
+      });
+      if (clear && box.x0() >= inside.x0() && box.x1() <= inside.x1() && box.y0() >= inside.y0() &&
+          box.y1() <= inside.y1()) {
+        break;
+      }
+    }
+    taken.push_back(text->extent_pt(canvas));
+    text->set_gid(make_item_gid("label_point", std::nullopt, name));
+  }
+}
+
+// A vertical line the CLI draws visibly (dark dashes) with its label at the foot of the line, on
+// a white box, above the chart's texts.
+void draw_vertical_line(Humigraph& chart, const VerticalLine& line, OverlayStacking stacking,
+                        bool library_look) {
+  if (library_look) {
+    chart.plot_vertical_dry_bulb_temp_line(line.temperature, {}, line.label);
+    return;
+  }
+  const Json style = {{"color", "#333333"}, {"linewidth", 1.0}, {"linestyle", "--"}};
+  const Json label_options = {
+      {"fontsize", chart.config().figure().fontsize()},
+      {"va", "bottom"},
+      {"ha", "left"},
+      {"bbox",
+       {{"boxstyle", "square"}, {"pad", 1.0}, {"facecolor", "white"}, {"edgecolor", "none"}}}};
+  chart.plot_vertical_dry_bulb_temp_line(line.temperature, RecordSource<CurveStyle>(style),
+                                         line.label, false, label_options, stacking);
+  if (!line.label) {
+    return;
+  }
+  const std::shared_ptr<DrawnItem> label =
+      chart.artists().annotations.find(make_item_gid("label-vline", "constant-dbt", *line.label));
+  if (auto* text = dynamic_cast<plotting::Text*>(label ? artist_of(label.get()) : nullptr)) {
+    const double foot =
+        chart.config().w_min() + 0.02 * (chart.config().w_max() - chart.config().w_min());
+    text->set_position({line.temperature, foot}, plotting::Coords::Data);
+  }
 }
 
 void draw_overlays(Humigraph& chart, const ToolOptions& options) {
   chart.plot();
+  const bool library_look = options.library_defaults;
+  const OverlayStacking stacking =
+      library_look ? OverlayStacking::AmongChartItems : OverlayStacking::AboveChartText;
   if (options.over_saturated) {
     chart.plot_over_saturated_zone();
   }
   for (const VerticalLine& line : options.vlines) {
-    chart.plot_vertical_dry_bulb_temp_line(line.temperature, {}, line.label);
+    draw_vertical_line(chart, line, stacking, library_look);
   }
   const std::optional<Json> connectors = optional_json(options.connectors, "--connectors");
   const std::optional<Json> areas = optional_json(options.areas, "--areas");
   if (options.points || connectors || areas) {
-    chart.plot_points_dbt_rh(optional_json(options.points, "--points").value_or(Json::object()),
-                             connectors, areas);
+    Json points = optional_json(options.points, "--points").value_or(Json::object());
+    if (!library_look) {
+      points = coloured_points(points);
+    }
+    const ChartAnnots annots =
+        chart.plot_points_dbt_rh(points, connectors, areas, std::nullopt, stacking);
+    if (!library_look) {
+      name_points(chart, annots);
+    }
   }
   if (options.arrows) {
-    chart.plot_arrows_dbt_rh(json_argument(*options.arrows, "--arrows"));
+    chart.plot_arrows_dbt_rh(json_argument(*options.arrows, "--arrows"), stacking);
   }
-  if (options.legend) {
-    // The chart's own text size: the legend defaults suit only the largest figures.
-    chart.plot_legend({{"fontsize", chart.config().figure().fontsize()}, {"labelspacing", 0.5}});
+  if (options.legend && library_look) {
+    chart.plot_legend();
+  } else if (options.legend) {
+    // The chart's own text size, and markers as tall as it: the legend defaults suit only the
+    // largest figures.
+    const double fontsize = chart.config().figure().fontsize();
+    chart.plot_legend({{"fontsize", fontsize},
+                       {"labelspacing", 0.5},
+                       {"markerscale", fontsize / kChartMarkerSize}});
+  }
+  if (!library_look && !options.transparent) {
+    chart.figure()->set_facecolor(plotting::Rgba{1, 1, 1, 1});
   }
 }
 
@@ -285,7 +479,7 @@ int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "humigraph " << KELVORA_VERSION << "\n";
+    out << kelvora::version_text("humigraph");
     return 0;
   }
   try {

@@ -9,7 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <QImage>
+
 #include <nlohmann/json.hpp>
+
+#include "humigraph/humigraph.hpp"
 
 namespace humigraph {
 namespace {
@@ -110,6 +114,109 @@ TEST_F(ChartToolTest, RendersVectorPdfWithEmbeddedFonts) {
   EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);
 }
 
+// The <g> element of an id with everything up to its closing tag.
+std::string svg_group(const std::string& svg, const std::string& id) {
+  const std::size_t start = svg.find("<g id=\"" + id + "\"");
+  if (start == std::string::npos) {
+    return {};
+  }
+  return svg.substr(start, svg.find("</g>", start) - start);
+}
+
+TEST_F(ChartToolTest, PngIsOpaqueUnlessAskedOrDrawnAsTheLibraryDoes) {
+  const struct {
+    std::vector<std::string> flags;
+    int corner_alpha;
+  } cases[] = {{{}, 255}, {{"--transparent"}, 0}, {{"--library-defaults"}, 0}};
+  for (const auto& c : cases) {
+    const fs::path png = file("chart.png");
+    std::vector<std::string> args = {"render", "--config", "minimal",   "--dpi",
+                                     "20",     "-o",       png.string()};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    ASSERT_EQ(run(args).code, 0);
+    const QImage image(QString::fromStdString(png.string()));
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), c.corner_alpha) << ::testing::PrintToString(c.flags);
+  }
+}
+
+TEST_F(ChartToolTest, APresetDrawsInTheUnitSystemItDeclares) {
+  const auto unit_system_si = [](const Result& result) {
+    return nlohmann::ordered_json::parse(result.out)["unit_system_si"].get<bool>();
+  };
+  EXPECT_FALSE(unit_system_si(run({"curves", "--config", "ashrae_ip"})));
+  EXPECT_FALSE(unit_system_si(run({"curves", "--config", "ashrae_ip", "--ip"})));
+  EXPECT_TRUE(unit_system_si(run({"curves", "--config", "ashrae"})));
+  // The library alone reads no unit key: SI unless asked.
+  EXPECT_TRUE(unit_system_si(run({"curves", "--config", "ashrae_ip", "--library-defaults"})));
+
+  const Result refused = run({"curves", "--config", "ashrae", "--ip"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("--ip does not apply to the configuration ashrae"));
+  const fs::path odd = file("odd.json", R"({"unit_system": "metric"})");
+  EXPECT_THAT(run({"curves", "--config", odd.string()}).err,
+              HasSubstr("\"unit_system\" must be \"SI\" or \"IP\", got \"metric\""));
+}
+
+TEST_F(ChartToolTest, IpGivesDefaultAxisLabelsAndStepsIpOnes) {
+  const fs::path svg_path = file("ip.svg");
+  ASSERT_EQ(run({"render", "--ip", "-o", svg_path.string()}).code, 0);
+  const std::string svg = read_file(svg_path);
+  EXPECT_THAT(svg_group(svg, "chart_x_axis_label"), HasSubstr("°F"));
+  EXPECT_THAT(svg_group(svg, "chart_y_axis_label"), HasSubstr(">lb</tspan>"));
+  // Limits 0..50 °F and 0..40 gr/lb of the defaults, numbered every 10 units.
+  const std::string y_axis = svg_group(svg, "chart_y_axis");
+  for (const std::string tick : {">10</tspan>", ">20</tspan>", ">30</tspan>", ">40</tspan>"}) {
+    EXPECT_THAT(y_axis, HasSubstr(tick));
+  }
+  EXPECT_THAT(y_axis, ::testing::Not(HasSubstr(">2</tspan>")));
+
+  const fs::path library = file("library.svg");
+  ASSERT_EQ(run({"render", "--ip", "--library-defaults", "-o", library.string()}).code, 0);
+  EXPECT_THAT(svg_group(read_file(library), "chart_y_axis"), HasSubstr(">2</tspan>"));
+}
+
+TEST_F(ChartToolTest, PointsGetTheirOwnColourAndNameAboveTheChartText) {
+  const fs::path svg_path = file("points.svg");
+  const Result result =
+      run({"render", "--config", "ashrae", "--points", R"({"A": [25, 50], "B": [35, 30]})",
+           "--connectors", R"([{"start": "A", "end": "B"}])", "--vline", "30:Limit", "-o",
+           svg_path.string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const std::string svg = read_file(svg_path);
+  const std::string a = svg_group(svg, "point_a");
+  const std::string b = svg_group(svg, "point_b");
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_THAT(a, HasSubstr("fill=\"#d62728\""));
+  EXPECT_THAT(b, HasSubstr("fill=\"#1f77b4\""));
+  EXPECT_THAT(svg_group(svg, "label_point_a"), HasSubstr(">A</tspan>"));
+  EXPECT_THAT(svg_group(svg, "label_point_b"), HasSubstr(">B</tspan>"));
+  // Painted in document order: the overlays after the last label of the chart's lines.
+  const std::size_t last_chart_label = svg.rfind("<g id=\"label_constant_");
+  for (const std::string overlay : {"connector_a_b", "point_a", "constant_dbt_30"}) {
+    EXPECT_GT(svg.find("<g id=\"" + overlay + "\""), last_chart_label) << overlay;
+  }
+  // The vertical line is drawn dark and dashed, not in the grid's faint dots.
+  EXPECT_THAT(svg_group(svg, "constant_dbt_30"), HasSubstr("stroke=\"#333333\""));
+  EXPECT_THAT(svg_group(svg, "label_vline_constant_dbt_limit"), HasSubstr(">Limit</tspan>"));
+}
+
+TEST_F(ChartToolTest, LibraryDefaultsDrawExactlyWhatTheLibraryDraws) {
+  const std::string points = R"({"A": [25, 50], "B": [35, 30]})";
+  const std::string connectors = R"([{"start": "A", "end": "B"}])";
+  const fs::path svg_path = file("library.svg");
+  ASSERT_EQ(
+      run({"render", "--library-defaults", "--config", "ashrae", "--points", points, "--connectors",
+           connectors, "--vline", "30:Limit", "--legend", "-o", svg_path.string()})
+          .code,
+      0);
+  Humigraph chart = Humigraph::create("ashrae");
+  chart.plot_vertical_dry_bulb_temp_line(30, {}, std::string("Limit"));
+  chart.plot_points_dbt_rh(Json::parse(points), Json::parse(connectors));
+  chart.plot_legend();
+  EXPECT_EQ(read_file(svg_path), chart.make_svg());
+}
+
 TEST_F(ChartToolTest, IdsListTheRegistry) {
   const Result result = run({"ids", "--points", R"({"A": [25, 50]})", "--vline", "20"});
   ASSERT_EQ(result.code, 0) << result.err;
@@ -166,7 +273,8 @@ TEST_F(ChartToolTest, BadInputGivesOneLineAndNoFile) {
   }
 }
 
-// --help lists every option and --version gives "name X.Y.Z"; both go to standard output.
+// --help lists every option and --version gives "name X.Y.Z" and the licence; both go to
+// standard output.
 TEST(ChartToolHelpTest, HelpAndVersion) {
   for (const std::string flag : {"--help", "-h"}) {
     const Result help = run({flag});
@@ -176,14 +284,16 @@ TEST(ChartToolHelpTest, HelpAndVersion) {
     for (const std::string option :
          {"--config PRESET|FILE", "--zones FILE", "--points JSON|FILE", "--connectors JSON|FILE",
           "--areas JSON|FILE", "--arrows JSON|FILE", "--vline TEMP[:LABEL]", "--over-saturated",
-          "--legend", "--ip", "--dpi N", "--css FILE", "--defs TEXT", "-o, --output FILE",
-          "--version"}) {
+          "--legend", "--ip", "--library-defaults", "--dpi N", "--transparent", "--css FILE",
+          "--defs TEXT", "-o, --output FILE", "--version"}) {
       EXPECT_THAT(help.out, HasSubstr("  " + option + "  "));
     }
   }
   const Result version = run({"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_THAT(version.out, ::testing::MatchesRegex("humigraph [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_THAT(version.out.substr(0, version.out.find('\n')),
+              ::testing::MatchesRegex("humigraph [0-9]+\\.[0-9]+\\.[0-9]+"));
+  EXPECT_THAT(version.out, HasSubstr("\nLicence: MIT "));
   EXPECT_EQ(run({"render", "--version"}).code, 1);
 }
 

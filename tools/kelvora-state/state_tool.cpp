@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/number_format.hpp"
+#include "app/product_info.hpp"
 #include "app/state_point.hpp"
 #include "app/table_model.hpp"
 #include "hygrocalc/hygrocalc.hpp"
@@ -222,7 +223,7 @@ int run_state_tool(std::span<const std::string_view> args, std::istream& in, std
       return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
-      out << "kelvora-state " << KELVORA_VERSION << '\n';
+      out << version_text("kelvora-state");
       return 0;
     }
     const Options options = parse_options(args);

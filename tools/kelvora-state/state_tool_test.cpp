@@ -163,8 +163,10 @@ TEST(StateToolTest, HelpAndVersion) {
   }
   const ToolRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("kelvora-state [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+  EXPECT_TRUE(std::regex_match(version.out.substr(0, version.out.find('\n')),
+                               std::regex("kelvora-state [0-9]+\\.[0-9]+\\.[0-9]+")))
       << version.out;
+  EXPECT_NE(version.out.find("\nLicence: MIT "), std::string::npos) << version.out;
   // Anywhere but alone they are not options of an evaluation.
   EXPECT_EQ(run({"--tdb", "25", "--version"}).status, 1);
 }
