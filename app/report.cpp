@@ -1,19 +1,14 @@
 #include "app/report.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <ctime>
-#include <random>
-#include <system_error>
 #include <utility>
 
 #include "app/number_format.hpp"
 #include "app/pdf_document.hpp"
 #include "app/product_info.hpp"
 #include "app/state_point.hpp"
+#include "plotting/file_output.hpp"
 
 namespace kelvora {
 namespace {
@@ -142,66 +137,6 @@ bool holds_a_process(const PropertyData& data) {
   return !data.empty() && data.front().size() > 2;
 }
 
-[[noreturn]] void throw_system_error(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-std::string quoted(const fs::path& path) {
-  std::string text = "\"";
-  text += path.string();
-  text += '"';
-  return text;
-}
-
-// A file beside the destination that is removed unless it has been renamed into place.
-class SiblingFile {
- public:
-  explicit SiblingFile(const fs::path& destination) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-      fs::path name = ".";
-      name += destination.filename();
-      name += ".";
-      name += std::to_string(random());
-      name += ".part";
-      path_ = destination.parent_path() / name;
-      descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (descriptor_ >= 0) return;
-      if (errno != EEXIST) break;
-    }
-    const fs::path folder = destination.parent_path().empty() ? "." : destination.parent_path();
-    throw_system_error("Cannot create a file in " + quoted(folder));
-  }
-  ~SiblingFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  SiblingFile(const SiblingFile&) = delete;
-  SiblingFile& operator=(const SiblingFile&) = delete;
-
-  void write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) throw_system_error("Cannot write " + quoted(path_));
-      bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    if (::fsync(descriptor_) != 0) throw_system_error("Cannot write " + quoted(path_));
-    if (::close(std::exchange(descriptor_, -1)) != 0) {
-      throw_system_error("Cannot write " + quoted(path_));
-    }
-  }
-
-  void rename_to(const fs::path& destination) {
-    fs::rename(path_, destination);
-    path_.clear();
-  }
-
- private:
-  fs::path path_;
-  int descriptor_ = -1;
-};
-
 }  // namespace
 
 std::string build_report(const ReportInput& input) {
@@ -217,10 +152,7 @@ std::string build_report(const ReportInput& input) {
 }
 
 void write_report(const ReportInput& input, const std::filesystem::path& destination) {
-  const std::string document = build_report(input);
-  SiblingFile file(destination);
-  file.write_all(document);
-  file.rename_to(destination);
+  plotting::write_file_atomically(destination, build_report(input));
 }
 
 }  // namespace kelvora

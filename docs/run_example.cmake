@@ -1,9 +1,10 @@
 # Runs a page's example in an empty directory and compares what it prints with the page.
-# -DPROGRAM=<example> -DEXPECTED=<file with the page's output> -DWORK_DIR=<directory>
+# -DPROGRAM=<example> [-DARGUMENTS=<its arguments>] -DEXPECTED=<file with the page's output>
+# -DWORK_DIR=<directory>
 # -DWRITES=<files the example must leave there, not empty>
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-execute_process(COMMAND ${PROGRAM} WORKING_DIRECTORY ${WORK_DIR}
+execute_process(COMMAND ${PROGRAM} ${ARGUMENTS} WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the example failed (${status}):\n${output}${errors}")

@@ -10,16 +10,11 @@
 
 #include "plotting/axes.hpp"
 #include "plotting/colors.hpp"
+#include "plotting/file_output.hpp"
 
 namespace plotting {
 
-// Raised when a figure cannot be written; nothing is left at the destination.
 struct OutputFormat;
-
-class OutputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // A page of a size in inches at a resolution, owning its axes. Typical use:
 //   Figure figure(6, 4);

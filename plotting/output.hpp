@@ -28,8 +28,4 @@ std::string render_svg(const Figure& figure, const Crop& crop, bool draw_face);
 // A one-page vector PDF of a figure, the page as big as the region, its fonts embedded.
 std::string render_pdf(const Figure& figure, const Crop& crop, bool draw_face);
 
-// Writes bytes beside the destination and renames them into place, so a failure leaves either the
-// old file or nothing, never a partial one. Throws OutputError.
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
-
 }  // namespace plotting

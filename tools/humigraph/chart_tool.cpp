@@ -11,6 +11,7 @@
 
 #include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
+#include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
 
