@@ -13,14 +13,37 @@ namespace kelvora {
 
 namespace {
 
+using hygrocalc::UnitSystem;
+
 constexpr EntryField kWetBulbField{"Wet bulb temperature", "°C", true};
 constexpr EntryField kRelHumField{"Relative humidity", "%", false};
 constexpr EntryField kEnthalpyField{"Specific enthalpy", "kJ/kg", true};
 constexpr EntryField kHumRatioField{"Humidity ratio", "g/kg", false};
+constexpr EntryField kDewPointField{"Dew point temperature", "°C", true};
 
-// The SI range of the saturation-pressure equations, °C.
-constexpr double kLowestTemperature = -100;
-constexpr double kHighestTemperature = 200;
+// The same quantities in IP units.
+constexpr EntryField kDryBulbFieldIp{"Dry bulb temperature", "°F", true};
+constexpr EntryField kWetBulbFieldIp{"Wet bulb temperature", "°F", true};
+constexpr EntryField kRelHumFieldIp{"Relative humidity", "%", false};
+constexpr EntryField kEnthalpyFieldIp{"Specific enthalpy", "Btu/lb", true};
+constexpr EntryField kHumRatioFieldIp{"Humidity ratio", "gr/lb", false};
+constexpr EntryField kDewPointFieldIp{"Dew point temperature", "°F", true};
+
+// What differs between the systems in the evaluator's own arithmetic and texts.
+struct UnitTerms {
+  double lowest_temperature, highest_temperature;  // the saturation-pressure equations' range
+  double enthalpy_scale;                           // library enthalpy per kJ/kg or Btu/lb
+  double hum_ratio_scale;                          // g/kg or gr/lb per kg/kg or lb/lb
+  double pressure_scale;                           // Pa per kPa, or psi per psi
+  std::string_view temperature_unit, pressure_unit;
+  const EntryField& dry_bulb;
+};
+const UnitTerms kSiTerms{-100, 200, 1000, 1000, 1000, "°C", "kPa", kDryBulbField};
+const UnitTerms kIpTerms{-148, 392, 1, 7000, 1, "°F", "psi", kDryBulbFieldIp};
+
+const UnitTerms& terms(UnitSystem units) {
+  return units == UnitSystem::SI ? kSiTerms : kIpTerms;
+}
 
 // Library texts that the evaluator explains in the user's units.
 constexpr std::string_view kWetBulbAboveDryBulb =
@@ -60,8 +83,11 @@ std::string quantity(const EntryField& field, double value) {
   return text;
 }
 
-std::string kilopascals(double pressure) {
-  return plain_number(round_to(pressure / 1000, 3)) + " kPa";
+// A total or vapour pressure as the table shows it: kPa, or psi.
+std::string pressure_text(UnitSystem units, double pressure) {
+  const UnitTerms& t = terms(units);
+  return plain_number(round_to(pressure / t.pressure_scale, units == UnitSystem::SI ? 3 : 4)) +
+         " " + std::string(t.pressure_unit);
 }
 
 [[noreturn]] void refuse(const EntryField& field, const std::string& message) {
@@ -79,116 +105,149 @@ bool in_range(double value, double low, double high) {
 }
 
 // A refusal of the property library, told in the terms of the entry that caused it.
-[[noreturn]] void explain_refusal(const EntryField& field, double Tdb, double value, double P,
-                                  std::string_view library_message) {
-  if (!in_range(Tdb, kLowestTemperature, kHighestTemperature)) {
-    refuse_range(kDryBulbField, Tdb, kLowestTemperature, kHighestTemperature);
+[[noreturn]] void explain_refusal(UnitSystem units, const EntryField& field, double Tdb,
+                                  double value, double P, std::string_view library_message) {
+  const UnitTerms& t = terms(units);
+  if (!in_range(Tdb, t.lowest_temperature, t.highest_temperature)) {
+    refuse_range(t.dry_bulb, Tdb, t.lowest_temperature, t.highest_temperature);
   }
+  const std::string at_dry_bulb = plain_number(Tdb) + " " + std::string(t.temperature_unit);
   if (library_message == kWetBulbAboveDryBulb) {
-    refuse(field, quantity(field, value) + " is above the dry bulb temperature " +
-                      plain_number(Tdb) + " °C");
+    refuse(field, quantity(field, value) + " is above the dry bulb temperature " + at_dry_bulb);
   }
-  if (&field == &kWetBulbField && !in_range(value, kLowestTemperature, kHighestTemperature)) {
-    refuse_range(field, value, kLowestTemperature, kHighestTemperature);
+  const bool temperature = field.unit == t.temperature_unit;
+  if (temperature && !in_range(value, t.lowest_temperature, t.highest_temperature)) {
+    refuse_range(field, value, t.lowest_temperature, t.highest_temperature);
   }
   if (library_message == kRelHumOutOfRange && value > 100) refuse_range(field, value, 0, 100);
-  if (library_message == kNegativeHumRatio && &field == &kEnthalpyField) {
-    const double dry_air = hygrocalc::GetDryAirEnthalpy(Tdb) / 1000;
-    refuse(field, quantity(field, value) + " is below " + plain_number(round_to(dry_air, 2)) +
-                      " kJ/kg, the enthalpy of dry air at " + plain_number(Tdb) + " °C");
+  if (library_message == kNegativeHumRatio && field.name == kEnthalpyField.name) {
+    const double dry_air = hygrocalc::GetDryAirEnthalpy(units, Tdb) / t.enthalpy_scale;
+    refuse(field, quantity(field, value) + " is below " + plain_number(round_to(dry_air, 2)) + " " +
+                      std::string(field.unit) + ", the enthalpy of dry air at " + at_dry_bulb);
   }
   if (library_message == kVapourPressureInvalid) {
-    refuse(field, quantity(field, value) + " at " + kilopascals(P) +
+    refuse(field, quantity(field, value) + " at " + pressure_text(units, P) +
                       ": the vapour pressure is outside the range of validity of the equations");
   }
   refuse(field, quantity(field, value) + ": " + std::string(library_message));
 }
 
-StatePoint from_wet_bulb(double Tdb, double Twb, double P) {
-  const double w = hygrocalc::GetHumRatioFromTWetBulb(Tdb, Twb, P);
-  const double RH = hygrocalc::GetRelHumFromHumRatio(Tdb, w, P) * 100;
-  const double Tdp = hygrocalc::GetTDewPointFromHumRatio(Tdb, w, P);
-  const double h = hygrocalc::GetMoistAirEnthalpy(Tdb, w) / 1000;
-  const double v = hygrocalc::GetMoistAirVolume(Tdb, w, P);
+StatePoint from_wet_bulb(UnitSystem u, double Tdb, double Twb, double P) {
+  const double w = hygrocalc::GetHumRatioFromTWetBulb(u, Tdb, Twb, P);
+  const double RH = hygrocalc::GetRelHumFromHumRatio(u, Tdb, w, P) * 100;
+  const double Tdp = hygrocalc::GetTDewPointFromHumRatio(u, Tdb, w, P);
+  const double h = hygrocalc::GetMoistAirEnthalpy(u, Tdb, w) / terms(u).enthalpy_scale;
+  const double v = hygrocalc::GetMoistAirVolume(u, Tdb, w, P);
   return {P, Tdb, Twb, RH, Tdp, w, h, v};
 }
 
-StatePoint from_rel_hum(double Tdb, double rel_hum_percent, double P) {
+StatePoint from_rel_hum(UnitSystem u, double Tdb, double rel_hum_percent, double P) {
   const double rel_hum = rel_hum_percent / 100;
-  const double w = hygrocalc::GetHumRatioFromRelHum(Tdb, rel_hum, P);
-  const double Tdp = hygrocalc::GetTDewPointFromRelHum(Tdb, rel_hum);
-  const double Twb = hygrocalc::GetTWetBulbFromRelHum(Tdb, rel_hum, P);
-  const double h = hygrocalc::GetMoistAirEnthalpy(Tdb, w) / 1000;
-  const double v = hygrocalc::GetMoistAirVolume(Tdb, w, P);
+  const double w = hygrocalc::GetHumRatioFromRelHum(u, Tdb, rel_hum, P);
+  const double Tdp = hygrocalc::GetTDewPointFromRelHum(u, Tdb, rel_hum);
+  const double Twb = hygrocalc::GetTWetBulbFromRelHum(u, Tdb, rel_hum, P);
+  const double h = hygrocalc::GetMoistAirEnthalpy(u, Tdb, w) / terms(u).enthalpy_scale;
+  const double v = hygrocalc::GetMoistAirVolume(u, Tdb, w, P);
   return {P, Tdb, Twb, rel_hum * 100, Tdp, w, h, v};
 }
 
-// The humidity ratio comes from the SI enthalpy relation itself, without the library's clamp,
-// so an enthalpy below that of dry air reaches the library as a negative humidity ratio.
-StatePoint from_enthalpy(double Tdb, double h, double P) {
-  const double w = (h - 1.006 * Tdb) / (2501 + 1.86 * Tdb);
-  const double RH = hygrocalc::GetRelHumFromHumRatio(Tdb, w, P) * 100;
-  const double Twb = hygrocalc::GetTWetBulbFromHumRatio(Tdb, w, P);
-  const double Tdp = hygrocalc::GetTDewPointFromHumRatio(Tdb, w, P);
-  const double v = hygrocalc::GetMoistAirVolume(Tdb, w, P);
+// The humidity ratio comes from the moist-air enthalpy relation itself, without the library's
+// clamp, so an enthalpy below that of dry air reaches the library as a negative humidity ratio.
+StatePoint from_enthalpy(UnitSystem u, double Tdb, double h, double P) {
+  const double w = u == UnitSystem::SI ? (h - 1.006 * Tdb) / (2501 + 1.86 * Tdb)
+                                       : (h - 0.24 * Tdb) / (1061 + 0.444 * Tdb);
+  const double RH = hygrocalc::GetRelHumFromHumRatio(u, Tdb, w, P) * 100;
+  const double Twb = hygrocalc::GetTWetBulbFromHumRatio(u, Tdb, w, P);
+  const double Tdp = hygrocalc::GetTDewPointFromHumRatio(u, Tdb, w, P);
+  const double v = hygrocalc::GetMoistAirVolume(u, Tdb, w, P);
   return {P, Tdb, Twb, RH, Tdp, w, h, v};
 }
 
-StatePoint from_hum_ratio(double Tdb, double hum_ratio_g_kg, double P) {
-  const double w = hum_ratio_g_kg / 1000;
-  const double RH = hygrocalc::GetRelHumFromHumRatio(Tdb, w, P) * 100;
-  const double Tdp = hygrocalc::GetTDewPointFromHumRatio(Tdb, w, P);
-  const double Twb = hygrocalc::GetTWetBulbFromHumRatio(Tdb, w, P);
-  const double h = hygrocalc::GetMoistAirEnthalpy(Tdb, w) / 1000;
-  const double v = hygrocalc::GetMoistAirVolume(Tdb, w, P);
+StatePoint from_hum_ratio(UnitSystem u, double Tdb, double hum_ratio_shown, double P) {
+  const double w = hum_ratio_shown / terms(u).hum_ratio_scale;
+  const double RH = hygrocalc::GetRelHumFromHumRatio(u, Tdb, w, P) * 100;
+  const double Tdp = hygrocalc::GetTDewPointFromHumRatio(u, Tdb, w, P);
+  const double Twb = hygrocalc::GetTWetBulbFromHumRatio(u, Tdb, w, P);
+  const double h = hygrocalc::GetMoistAirEnthalpy(u, Tdb, w) / terms(u).enthalpy_scale;
+  const double v = hygrocalc::GetMoistAirVolume(u, Tdb, w, P);
   return {P, Tdb, Twb, RH, Tdp, w, h, v};
 }
 
-using Evaluation = StatePoint (*)(double Tdb, double value, double P);
+// A dew point above the dry bulb is kept, as a state above saturation, as a humidity ratio
+// above saturation is; the entered dew point is shown unchanged.
+StatePoint from_dew_point(UnitSystem u, double Tdb, double Tdp, double P) {
+  const double w = hygrocalc::GetHumRatioFromTDewPoint(u, Tdp, P);
+  const double RH = hygrocalc::GetRelHumFromHumRatio(u, Tdb, w, P) * 100;
+  const double Twb = hygrocalc::GetTWetBulbFromHumRatio(u, Tdb, w, P);
+  const double h = hygrocalc::GetMoistAirEnthalpy(u, Tdb, w) / terms(u).enthalpy_scale;
+  const double v = hygrocalc::GetMoistAirVolume(u, Tdb, w, P);
+  return {P, Tdb, Twb, RH, Tdp, w, h, v};
+}
 
-// Each kind with its entry field and the evaluation from the value in the user's units.
+using Evaluation = StatePoint (*)(UnitSystem units, double Tdb, double value, double P);
+
+// Each second property with its window kind, its entry fields and the evaluation from the value
+// in the user's units. The dew point has no kind in the window's list.
 struct KindRow {
+  SecondProperty property;
   std::string_view kind;
   const EntryField& field;
+  const EntryField& ip_field;
   Evaluation evaluate;
+  const EntryField& field_of(UnitSystem units) const {
+    return units == UnitSystem::SI ? field : ip_field;
+  }
 };
-const KindRow kKindRows[] = {{kKindWetBulb, kWetBulbField, from_wet_bulb},
-                             {kKindRelHum, kRelHumField, from_rel_hum},
-                             {kKindEnthalpy, kEnthalpyField, from_enthalpy},
-                             {kKindHumRatio, kHumRatioField, from_hum_ratio}};
+const KindRow kKindRows[] = {
+    {SecondProperty::WetBulb, kKindWetBulb, kWetBulbField, kWetBulbFieldIp, from_wet_bulb},
+    {SecondProperty::RelHum, kKindRelHum, kRelHumField, kRelHumFieldIp, from_rel_hum},
+    {SecondProperty::Enthalpy, kKindEnthalpy, kEnthalpyField, kEnthalpyFieldIp, from_enthalpy},
+    {SecondProperty::HumRatio, kKindHumRatio, kHumRatioField, kHumRatioFieldIp, from_hum_ratio},
+    {SecondProperty::DewPoint, "", kDewPointField, kDewPointFieldIp, from_dew_point}};
+
+const KindRow& kind_row(SecondProperty property) {
+  for (const KindRow& row : kKindRows) {
+    if (row.property == property) return row;
+  }
+  throw std::invalid_argument("Unknown kind of second property");
+}
 
 const KindRow& kind_row(std::string_view kind) {
   for (const KindRow& row : kKindRows) {
-    if (row.kind == kind) return row;
+    if (!row.kind.empty() && row.kind == kind) return row;
   }
   throw std::invalid_argument("Unknown kind of second property: \"" + std::string(kind) + "\"");
 }
 
-// The vapour pressure that the relative humidity gives at the dry bulb, Pa.
-double vapour_pressure(const StatePoint& point) {
-  return point.RH / 100 * hygrocalc::GetSatVapPres(point.Tdb);
+// The vapour pressure that the relative humidity gives at the dry bulb, Pa (psi).
+double vapour_pressure(UnitSystem units, const StatePoint& point) {
+  return point.RH / 100 * hygrocalc::GetSatVapPres(units, point.Tdb);
 }
 
 // The wet bulb of the driest air the library knows at this dry bulb and pressure.
-double lowest_wet_bulb(const StatePoint& point) {
-  return hygrocalc::GetTWetBulbFromHumRatio(point.Tdb, hygrocalc::MIN_HUM_RATIO, point.P);
+double lowest_wet_bulb(UnitSystem units, const StatePoint& point) {
+  return hygrocalc::GetTWetBulbFromHumRatio(units, point.Tdb, hygrocalc::MIN_HUM_RATIO, point.P);
 }
 
-void add_notices(const StatePoint& point, std::vector<std::string>& notices) {
+void add_notices(UnitSystem units, const StatePoint& point, std::vector<std::string>& notices) {
   if (point.RH > 100) notices.push_back("above saturation: RH " + fixed(point.RH, 1) + " % — fog");
-  const double vapour = vapour_pressure(point);
+  const double vapour = vapour_pressure(units, point);
   if (vapour >= point.P) {
-    notices.push_back("vapour pressure " + kilopascals(vapour) +
-                      " at or above the total pressure " + kilopascals(point.P) +
+    notices.push_back("vapour pressure " + pressure_text(units, vapour) +
+                      " at or above the total pressure " + pressure_text(units, point.P) +
                       ": no moist air has this state");
     return;
   }
   if (point.w <= hygrocalc::MIN_HUM_RATIO) {
-    const double lowest = lowest_wet_bulb(point);
+    const UnitTerms& t = terms(units);
+    const std::string degrees = " " + std::string(t.temperature_unit);
+    const double lowest = lowest_wet_bulb(units, point);
     if (point.Twb < round_to(lowest, 2)) {
-      notices.push_back("wet bulb " + plain_number(point.Twb) + " °C below " + fixed(lowest, 2) +
-                        " °C, the wet bulb of dry air: humidity ratio held at " + "the minimum " +
-                        plain_number(round_to(hygrocalc::MIN_HUM_RATIO * 1000, 4)) + " g/kg");
+      const double minimum = round_to(hygrocalc::MIN_HUM_RATIO * t.hum_ratio_scale, 4);
+      notices.push_back(
+          "wet bulb " + plain_number(point.Twb) + degrees + " below " + fixed(lowest, 2) + degrees +
+          ", the wet bulb of dry air: humidity ratio held at the minimum " + plain_number(minimum) +
+          " " + std::string(value_field(units, SecondProperty::HumRatio).unit));
     }
   }
 }
@@ -197,6 +256,14 @@ void add_notices(const StatePoint& point, std::vector<std::string>& notices) {
 
 const EntryField& value_field(std::string_view kind) {
   return kind_row(kind).field;
+}
+
+const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property) {
+  return kind_row(property).field_of(units);
+}
+
+const EntryField& dry_bulb_field(hygrocalc::UnitSystem units) {
+  return terms(units).dry_bulb;
 }
 
 std::string field_caption(const EntryField& field) {
@@ -244,15 +311,24 @@ double parse_entry(const EntryField& field, std::string_view text) {
 }
 
 double pressure_from_altitude_text(std::string_view altitude_text) {
-  const double altitude = parse_entry(kAltitudeField, altitude_text);
-  if (altitude < kLowestAltitude) {
-    refuse(kAltitudeField, quantity(kAltitudeField, altitude) + " is below " +
-                               plain_number(kLowestAltitude) + " m");
+  return standard_pressure(hygrocalc::SI, kAltitudeField,
+                           parse_entry(kAltitudeField, altitude_text));
+}
+
+double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, double altitude) {
+  const bool si = units == UnitSystem::SI;
+  // -500 m, and 44,330 m where the standard atmosphere ends, in m or ft.
+  const double lowest = si ? kLowestAltitude : kLowestAltitude / 0.3048;
+  if (altitude < lowest) {
+    refuse(field, quantity(field, altitude) + " is below " + plain_number(round_to(lowest, 0)) +
+                      " " + std::string(field.unit));
   }
   try {
-    return hygrocalc::GetStandardAtmPressure(altitude);
+    return hygrocalc::GetStandardAtmPressure(units, altitude);
   } catch (const std::domain_error&) {
-    refuse(kAltitudeField, "Altitude: above 44,330 m, where the standard atmosphere ends");
+    const std::string top = si ? "44,330 m" : "145,440 ft";
+    refuse(field,
+           std::string(field.name) + ": above " + top + ", where the standard atmosphere ends");
   }
 }
 
@@ -261,17 +337,27 @@ StatePoint evaluate_state_point(std::string_view kind, std::string_view dry_bulb
   const double Tdb = parse_entry(kDryBulbField, dry_bulb_text);
   const KindRow& row = kind_row(kind);
   const double value = parse_entry(row.field, value_text);
+  return evaluate_state(hygrocalc::SI, row.property, Tdb, value, pressure);
+}
+
+StatePoint evaluate_state(hygrocalc::UnitSystem units, SecondProperty property, double dry_bulb,
+                          double value, double pressure) {
+  const KindRow& row = kind_row(property);
   try {
-    return row.evaluate(Tdb, value, pressure);
+    return row.evaluate(units, dry_bulb, value, pressure);
   } catch (const hygrocalc::InvalidValue& error) {
-    explain_refusal(row.field, Tdb, value, pressure, error.what());
+    explain_refusal(units, row.field_of(units), dry_bulb, value, pressure, error.what());
   }
 }
 
 std::string state_notice(const StatePoint& point) {
+  return state_notice(hygrocalc::SI, point);
+}
+
+std::string state_notice(hygrocalc::UnitSystem units, const StatePoint& point) {
   std::vector<std::string> notices;
   try {
-    add_notices(point, notices);
+    add_notices(units, point, notices);
   } catch (const std::exception&) {
     // A state the library cannot judge further keeps the notices found so far.
   }
@@ -284,11 +370,27 @@ std::string state_notice(const StatePoint& point) {
 }
 
 std::array<double, 9> final_values(const StatePoint& point) {
-  return {round_to(point.P / 1000, 3), point.Tdb,
-          round_to(point.Twb, 2),      round_to(point.RH, 1),
-          round_to(point.Tdp, 2),      round_to(point.w * 1000, 4),
-          round_to(point.h, 2),        round_to(point.v, 3),
-          round_to(1 / point.v, 3)};
+  return final_values(hygrocalc::SI, point);
+}
+
+std::array<double, 9> unrounded_values(hygrocalc::UnitSystem units, const StatePoint& point) {
+  const UnitTerms& t = terms(units);
+  return {point.P / t.pressure_scale,  point.Tdb, point.Twb, point.RH,   point.Tdp,
+          point.w * t.hum_ratio_scale, point.h,   point.v,   1 / point.v};
+}
+
+std::array<double, 9> final_values(hygrocalc::UnitSystem units, const StatePoint& point) {
+  // Decimals per row; IP keeps about the same significant digits as SI: psi and lb/ft³ are
+  // smaller numbers than kPa and kg/m³, grains per pound larger than grams per kilogram.
+  constexpr std::array<int, 9> kSiDecimals{3, -1, 2, 1, 2, 4, 2, 3, 3};
+  constexpr std::array<int, 9> kIpDecimals{4, -1, 2, 1, 2, 3, 2, 3, 5};
+  const auto& decimals = units == UnitSystem::SI ? kSiDecimals : kIpDecimals;
+  std::array<double, 9> values = unrounded_values(units, point);
+  for (std::size_t row = 0; row < values.size(); ++row) {
+    // The dry bulb is shown as entered.
+    if (decimals[row] >= 0) values[row] = round_to(values[row], decimals[row]);
+  }
+  return values;
 }
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 // Turns the window's entries into one state of moist air and the nine values of a table column.
-// Works in SI: the property library must have SI selected.
+// The window's functions work in SI, which the property library must have selected; those that
+// take a unit system never read the selection.
 #pragma once
 
 #include <array>
@@ -7,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "hygrocalc/hygrocalc.hpp"
+
 namespace kelvora {
 
 // One evaluated state, unrounded. Units: P Pa; Tdb, Twb, Tdp °C; RH percent; w kg/kg;
-// h kJ/kg; v m³/kg (per kg of dry air).
+// h kJ/kg; v m³/kg (per kg of dry air). In IP: psi; °F; percent; lb/lb; Btu/lb; ft³/lb.
 struct StatePoint {
   double P, Tdb, Twb, RH, Tdp, w, h, v;
 };
@@ -71,6 +74,22 @@ double parse_entry(const EntryField& field, std::string_view text);
 // the atmosphere at 44,330.76 m. Throws EntryError for any other text.
 double pressure_from_altitude_text(std::string_view altitude_text);
 
+// The same from an altitude in m (ft), in Pa (psi); messages name the given field.
+double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, double altitude);
+
+// The second property of an evaluation: the window's four kinds and the dew point.
+enum class SecondProperty { WetBulb, RelHum, Enthalpy, HumRatio, DewPoint };
+
+// The entry fields of the second property and of the dry bulb in a unit system.
+const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property);
+const EntryField& dry_bulb_field(hygrocalc::UnitSystem units);
+
+// Evaluates in the given unit system without reading the process-wide selection, so that
+// batches can run on many threads. The value is in °C (°F), %, kJ/kg (Btu/lb), g/kg (gr/lb) or
+// °C (°F) by kind; the pressure in Pa (psi). Throws as evaluate_state_point.
+StatePoint evaluate_state(hygrocalc::UnitSystem units, SecondProperty property, double dry_bulb,
+                          double value, double pressure);
+
 // kind is one of kKinds; the value is in °C, %, kJ/kg or g/kg by kind; pressure in Pa.
 // Throws EntryError naming the entry whose value the property library refused, in the user's
 // units ("Relative humidity 100.5 % is above 100 %"), std::invalid_argument for an unknown kind.
@@ -82,8 +101,14 @@ StatePoint evaluate_state_point(std::string_view kind, std::string_view dry_bulb
 // humidity ratio is held at the library's minimum, a vapour pressure at or above the total
 // pressure. Several notices are joined by "; ".
 std::string state_notice(const StatePoint& point);
+std::string state_notice(hygrocalc::UnitSystem units, const StatePoint& point);
 
 // The nine rounded values in table-row order: kPa, °C, °C, %, °C, g/kg, kJ/kg, m³/kg, kg/m³.
 std::array<double, 9> final_values(const StatePoint& point);
+
+// The same rows in the given units (IP: psi, °F, °F, %, °F, gr/lb, Btu/lb, ft³/lb, lb/ft³),
+// rounded as the table rounds (IP to 4, -, 2, 1, 2, 3, 2, 3, 5 decimals) or not at all.
+std::array<double, 9> final_values(hygrocalc::UnitSystem units, const StatePoint& point);
+std::array<double, 9> unrounded_values(hygrocalc::UnitSystem units, const StatePoint& point);
 
 }  // namespace kelvora

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/number_format.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace kelvora {
@@ -264,6 +265,61 @@ TEST(EntryTextTest, MinusOnlyWhereTheFieldAllowsIt) {
   EXPECT_FALSE(value_field(kKindRelHum).negative_allowed);
   EXPECT_FALSE(value_field(kKindHumRatio).negative_allowed);
   EXPECT_EQ(field_caption(value_field(kKindWetBulb)), "Wet bulb temperature (°C)");
+}
+
+// A dew point gives back the state it came from: the dew points of the table cases above.
+TEST(EvaluateStateTest, DewPointKindReturnsTheStateOfItsDewPoint) {
+  struct Case {
+    double dry_bulb, dew_point, wet_bulb, rel_hum;
+  };
+  const Case cases[] = {{25, 13.86, 17.89, 50.0}, {25, 17.59, 20.0, 63.5}, {0, 0, 0, 100.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dry_bulb << " C, dew point " << c.dew_point);
+    const auto values = final_values(
+        evaluate_state(hygrocalc::SI, SecondProperty::DewPoint, c.dry_bulb, c.dew_point, 101325));
+    EXPECT_NEAR(values[2], c.wet_bulb, 0.011);
+    EXPECT_NEAR(values[3], c.rel_hum, 0.11);
+    EXPECT_EQ(values[4], c.dew_point);  // shown as entered
+  }
+  // Above the dry bulb: kept, as a state above saturation, like a humidity ratio above it.
+  const StatePoint fog = evaluate_state(hygrocalc::SI, SecondProperty::DewPoint, 20, 22, 101325);
+  EXPECT_GT(fog.RH, 100);
+  EXPECT_EQ(fog.Twb, 20);
+  EXPECT_EQ(fog.Tdp, 22);
+}
+
+// The same air in the two systems: each IP value, converted to SI by the exact factors, meets
+// the SI value. The enthalpies have different zero points and are left out.
+TEST(EvaluateStateTest, ImperialUnitsDescribeTheSameAir) {
+  struct Case {
+    SecondProperty kind;
+    double si_input, ip_input;  // °C and °F, %, g/kg and gr/lb
+  };
+  constexpr double kPaPerPsi = 6894.757293168361, kM3KgPerFt3Lb = 0.028316846592 / 0.45359237;
+  const auto fahrenheit = [](double celsius) { return celsius * 1.8 + 32; };
+  const Case cases[] = {{SecondProperty::WetBulb, 20, fahrenheit(20)},
+                        {SecondProperty::RelHum, 50, 50},
+                        {SecondProperty::HumRatio, 10, 70},
+                        {SecondProperty::DewPoint, -5, fahrenheit(-5)}};
+  const double pressure = 95000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    const StatePoint si = evaluate_state(hygrocalc::SI, c.kind, 25, c.si_input, pressure);
+    const StatePoint ip =
+        evaluate_state(hygrocalc::IP, c.kind, fahrenheit(25), c.ip_input, pressure / kPaPerPsi);
+    EXPECT_NEAR((ip.Twb - 32) / 1.8, si.Twb, 0.01);
+    EXPECT_NEAR(ip.RH, si.RH, 0.05);
+    EXPECT_NEAR((ip.Tdp - 32) / 1.8, si.Tdp, 0.01);
+    EXPECT_NEAR(ip.w, si.w, si.w * 1e-3);
+    EXPECT_NEAR(ip.v * kM3KgPerFt3Lb, si.v, si.v * 1e-3);
+    const auto table = final_values(hygrocalc::IP, ip);
+    EXPECT_EQ(table[0], round_to(pressure / kPaPerPsi, 4));
+    EXPECT_NEAR(table[5], ip.w * 7000, 5e-4);  // grains per pound
+    // The enthalpy entry solves the library's own IP enthalpy for the humidity ratio.
+    const StatePoint by_enthalpy =
+        evaluate_state(hygrocalc::IP, SecondProperty::Enthalpy, ip.Tdb, ip.h, ip.P);
+    EXPECT_NEAR(by_enthalpy.w, ip.w, 1e-12);
+  }
 }
 
 TEST(ParseNumberTest, ReadsUnsignedDecimalsOnly) {

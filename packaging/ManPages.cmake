@@ -10,7 +10,7 @@ function(help2man_page target program description)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1)
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND ${HELP2MAN} --no-info --section=1 --name=${description}
+    COMMAND ${HELP2MAN} --no-info --section=1 --locale=C.UTF-8 --name=${description}
             --include=${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.h2m
             --output=${page} $<TARGET_FILE:${target}>
     COMMAND ${GZIP} -9nf ${page}

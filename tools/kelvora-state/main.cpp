@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -6,5 +8,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  return kelvora::run_state_tool(args, std::cin, std::cout, std::cerr);
+  kelvora::FdSource in(STDIN_FILENO, "standard input");
+  kelvora::FdSink out(STDOUT_FILENO, "standard output");
+  return kelvora::run_state_tool(args, in, out, std::cerr);
 }
