@@ -217,10 +217,12 @@ TEST_F(FaultInjectionTest, BrokenAshraePresetKeepsChartSnapshotTableAndMenu) {
 
   mount_tmpfs(humigraph::PATH_STYLES(), 256);
   const fs::path preset = *humigraph::preset_path("ashrae");
+  // 50,000 levels (100 kB) overflowed the stack when the style record was copied.
+  const std::string deep_style =
+      "{\"saturation\": {\"extra\": " + std::string(50000, '[') + std::string(50000, ']') + "}}";
   const std::pair<const char*, const char*> presets[] = {
-      {"missing", nullptr},
-      {"not JSON", "{\"limits\": "},
-      {"wrong type", "{\"limits\": {\"range_temp_c\": \"hot\"}}"},
+      {"missing", nullptr},           {"nested 50,000 deep", deep_style.c_str()},
+      {"not JSON", "{\"limits\": "},  {"wrong type", "{\"limits\": {\"range_temp_c\": \"hot\"}}"},
       {"not an object", "[1, 2, 3]"},
   };
   for (const auto& [name, content] : presets) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "humigraph/models/annots.hpp"
+#include "humigraph/models/json_text.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace {
@@ -64,8 +65,15 @@ void allowing_input_errors(Step step) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded() || !json.is_object()) return 0;
+  Json json;
+  try {
+    json = humigraph::parse_json_text(text, "annots");
+  } catch (const Json::parse_error&) {
+    return 0;
+  } catch (const humigraph::ValidationError&) {
+    return 0;  // nested too deep
+  }
+  if (!json.is_object()) return 0;
   hygrocalc::SetUnitSystem(hygrocalc::SI);
   allowing_input_errors([&] { load_and_check(json); });
   allowing_input_errors([&] { check_annots(humigraph::ChartAnnots::from_json(json)); });

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "humigraph/models/json_text.hpp"
 #include "humigraph/models/parsers.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
@@ -25,8 +26,14 @@ void check_loader(const humigraph::Json& json, Load load) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto json = humigraph::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) return 0;
+  humigraph::Json json;
+  try {
+    json = humigraph::parse_json_text(text, "config");
+  } catch (const humigraph::Json::parse_error&) {
+    return 0;
+  } catch (const humigraph::ValidationError&) {
+    return 0;  // nested too deep
+  }
   check_loader<humigraph::ChartConfig>(
       json, [](const humigraph::Json& mapping) { return humigraph::load_config(mapping); });
   check_loader<humigraph::ChartZones>(

@@ -11,6 +11,7 @@
 #include "humigraph/chartzones.hpp"
 #include "humigraph/models/validators.hpp"
 #include "humigraph/process_logic.hpp"
+#include "humigraph/work_limits.hpp"
 #include "humigraph/util.hpp"
 #include "plotting/output_formats.hpp"
 
@@ -180,6 +181,7 @@ Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,
     loaded->chart_params().set_zones(zones->zones());
   }
   const double pressure = get_pressure_pa(loaded->limits(), use_unit_system_si);
+  check_chart_work(*loaded, use_unit_system_si ? hygrocalc::SI : hygrocalc::IP);
   PsychroCurve saturation = make_saturation_line(
       use_unit_system_si ? hygrocalc::SI : hygrocalc::IP, loaded->dbt_min(), loaded->dbt_max(),
       loaded->limits().step_temp(), pressure, loaded->saturation_ptr());

@@ -1,5 +1,6 @@
 #include "humigraph/chartdata.hpp"
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "humigraph/log.hpp"
 #include "humigraph/util.hpp"
+#include "humigraph/work_limits.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
 namespace humigraph {
@@ -34,6 +36,13 @@ std::vector<double> stepped_range(double start, double stop, double step) {
   std::vector<double> values;
   if (!(count > 0)) {
     return values;
+  }
+  // The configuration's checks name the setting; this keeps every other caller bounded too.
+  if (!(count <= MAX_CURVE_POINTS)) {
+    throw std::invalid_argument(
+        fmt::format("A stepped range from {} to {} by {} would give {:.0f} values; at most {:.0f} "
+                    "are allowed",
+                    start, stop, step, count, MAX_CURVE_POINTS));
   }
   values.reserve(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {

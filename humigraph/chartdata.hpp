@@ -40,7 +40,8 @@ double _factor_out_h();
 double _factor_out_h(hygrocalc::UnitSystem units);
 
 // start + i × step for i = 0 … n − 1 with n = ⌈(stop − start) / step⌉; empty when n ≤ 0. The
-// stop is excluded unless rounding in that quotient lets one more value in.
+// stop is excluded unless rounding in that quotient lets one more value in. More than
+// MAX_CURVE_POINTS values throw std::invalid_argument.
 std::vector<double> stepped_range(double start, double stop, double step);
 
 // An argument of the element-wise forms: a list of values, or one value standing for every

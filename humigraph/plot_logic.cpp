@@ -140,7 +140,12 @@ ItemGroup plot_line(const PsychroCurve& curve, plotting::Axes& ax,
 // The sample a label sits on for a curve of more than two samples; a negative position counts
 // from the end of the curve.
 std::size_t label_sample_index(std::size_t n, double loc) {
-  const auto raw = static_cast<long long>(std::trunc(static_cast<double>(n) * loc));
+  // Positions past either end (or not a number) sit at that end; the cast stays defined.
+  const auto count = static_cast<double>(n);
+  const double position = std::trunc(count * loc);
+  const auto raw = static_cast<long long>(std::abs(position) <= count ? position
+                                          : position < 0              ? -count
+                                                                      : count);
   const long long from_end = raw < 0 ? static_cast<long long>(n) + raw : raw;
   const long long capped = std::min(static_cast<long long>(n) - 2, from_end);
   return static_cast<std::size_t>(std::max(0LL, capped));

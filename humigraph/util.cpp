@@ -65,6 +65,9 @@ Interp1D::Interp1D(std::vector<double> x, std::vector<double> y)
 }
 
 double Interp1D::operator()(double value) const {
+  if (std::isnan(value)) {
+    throw std::domain_error("Interp1D: cannot evaluate at nan: the value must be a number");
+  }
   const std::size_t n = x_.size();
   for (std::size_t i = 0; i + 1 < n; ++i) {
     // A segment of zero width has no slope; the neighbouring segment covers its knot.

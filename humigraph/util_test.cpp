@@ -41,7 +41,10 @@ TEST(Interp1DTest, InterpolatesAndExtrapolatesAlongEndSegments) {
   for (const auto& [at, expected] : cases) {
     EXPECT_DOUBLE_EQ(interp(at), expected) << at;
   }
-  EXPECT_THROW(interp(std::nan("")), std::domain_error);
+  // The knots do increase: the message blames the value, not them.
+  EXPECT_THAT([&] { interp(std::nan("")); },
+              ::testing::ThrowsMessage<std::domain_error>(
+                  "Interp1D: cannot evaluate at nan: the value must be a number"));
 }
 
 TEST(Interp1DTest, RefusesTooFewKnotsAndUnpairedValues) {

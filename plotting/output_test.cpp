@@ -1,5 +1,6 @@
 #include <QImage>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -305,6 +306,20 @@ TEST_F(RedLine, FilesAppearWholeOrNotAtAll) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"chart.png", "taken.png"}));
+}
+
+// 300 × 200 in at 100 dpi: 30,000 × 20,000 px, 2.4 GB to draw. Output options stop at 2400 dpi,
+// the figure's size and own dpi did not.
+TEST_F(RedLine, ImagesAbove400MegapixelsAreRefused) {
+  figure.set_size_inches(300, 200);
+  EXPECT_THAT([&] { figure.to_png(); },
+              ::testing::ThrowsMessage<OutputError>(::testing::StartsWith(
+                  "The image would be 30000 x 20000 pixels (600 megapixels: 300 x 200 in at 100 "
+                  "dpi); at most 400 megapixels are drawn")));
+  figure.set_size_inches(2, 1);
+  figure.set_dpi(1e300);
+  EXPECT_THROW(figure.save(dir / "huge.png"), OutputError);
+  EXPECT_FALSE(fs::exists(dir / "huge.png"));
 }
 
 }  // namespace

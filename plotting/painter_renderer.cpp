@@ -7,7 +7,10 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <iomanip>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "plotting/output.hpp"
@@ -220,11 +223,38 @@ void PainterRenderer::draw_text(const TextLayout& layout, Point origin, double d
   painter_.restore();
 }
 
+namespace {
+
+// Above this an image is a typing error in the size or the dpi, not a chart; it would take
+// 1.6 GB and more to draw.
+constexpr double kMaxMegapixels = 400;
+
+std::string whole(double value) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(0) << value;
+  return text.str();
+}
+
+void require_drawable_size(double width_px, double height_px, double dpi) {
+  const double megapixels = width_px * height_px / 1e6;
+  if (!(megapixels <= kMaxMegapixels)) {
+    std::ostringstream text;
+    text << "The image would be " << whole(width_px) << " x " << whole(height_px) << " pixels ("
+         << whole(megapixels) << " megapixels: " << width_px / dpi << " x " << height_px / dpi
+         << " in at " << dpi << " dpi); at most " << whole(kMaxMegapixels)
+         << " megapixels are drawn, so lower the dpi or the figure size";
+    throw OutputError(text.str());
+  }
+}
+
+}  // namespace
+
 QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool draw_face) {
   ensure_text_support();
   const Canvas page = figure.canvas(dpi);
   const Bbox region = crop.value_or(Bbox{0, 0, page.width_pt, page.height_pt});
   const double scale = dpi / 72.0;
+  require_drawable_size(region.width() * scale, region.height() * scale, dpi);
   const int width = std::max(1, static_cast<int>(std::lround(region.width() * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(region.height() * scale)));
   const auto& face = figure.facecolor();

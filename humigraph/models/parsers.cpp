@@ -1,5 +1,7 @@
 #include "humigraph/models/parsers.hpp"
 
+#include "humigraph/models/json_text.hpp"
+
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -66,7 +68,7 @@ Json read_json_file(const fs::path& path, std::string_view record) {
                                std::error_code(errno, std::generic_category()));
   }
   try {
-    return Json::parse(text.str());
+    return parse_json_text(text.str(), record);
   } catch (const Json::parse_error& error) {
     throw ValidationError(std::string(record), "",
                           "Invalid JSON in " + path.string() + ": " + error.what());

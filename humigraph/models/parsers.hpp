@@ -39,7 +39,8 @@ const std::filesystem::path& PATH_STYLES();
 std::optional<std::filesystem::path> preset_path(std::string_view name);
 
 // Reads a UTF-8 JSON file into a record; a file that cannot be read throws
-// std::filesystem::filesystem_error, text that is not JSON a ValidationError.
+// std::filesystem::filesystem_error, text that is not JSON or is nested deeper than
+// MAX_JSON_DEPTH a ValidationError.
 Json read_json_file(const std::filesystem::path& path, std::string_view record);
 
 // The inputs obj_loader accepts; implicit, so that callers pass any of them directly.

@@ -1,5 +1,7 @@
 #include "tools/humigraph/chart_tool.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +13,7 @@
 
 #include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
+#include "humigraph/models/json_text.hpp"
 #include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
@@ -205,17 +208,27 @@ void check_combination(const ToolOptions& options) {
   }
 }
 
-// A JSON text given inline, or the path of a file holding one.
-Json json_argument(const std::string& text, std::string_view option) {
+Json read_json_text(const std::string& text, std::string_view option) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
     try {
-      return Json::parse(text);
+      return parse_json_text(text, option);
     } catch (const Json::parse_error& error) {
       throw UsageError(std::string(option) + ": invalid JSON: " + error.what());
     }
   }
   return read_json_file(text, option);
+}
+
+// A JSON text given inline, or the path of a file holding one.
+Json json_argument(const std::string& text, std::string_view option) {
+  try {
+    return read_json_text(text, option);
+  } catch (const ValidationError& error) {
+    // "--points: A.style[0]: ..." rather than the record form "--points.A.style[0]".
+    if (error.record() != option || error.field().empty()) throw;
+    throw UsageError(std::string(option) + ": " + error.field() + ": " + error.message());
+  }
 }
 
 std::optional<Json> optional_json(const std::optional<std::string>& text, std::string_view option) {
@@ -466,9 +479,20 @@ void run(const ToolOptions& options, std::ostream& out) {
   render(chart, options);
 }
 
-// The first line of a message, so that every failure reads as one line.
-std::string first_line(const std::string& text) {
-  return text.substr(0, text.find('\n'));
+// A message on one line: control characters (a newline in a file name, say) are written as
+// escapes instead of breaking or cutting the line.
+std::string one_line(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      line += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 }  // namespace
@@ -489,7 +513,7 @@ int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
     run(options, out);
     return 0;
   } catch (const std::exception& error) {
-    err << "humigraph: " << first_line(error.what()) << "\n";
+    err << "humigraph: " << one_line(error.what()) << "\n";
     return 1;
   }
 }
