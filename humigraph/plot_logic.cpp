@@ -188,9 +188,10 @@ std::string spine_property_list() {
          "]";
 }
 
-// Tick positions from `start` by `step` up to `stop` (within a tenth of a step), optionally
-// without the two limits.
-std::vector<double> tick_positions(double start, double stop, double step, bool include_limits) {
+// Tick positions from `start` by `step` up to `stop` (within a tenth of a step), or with round
+// alignment the multiples of `step` from `start` to `stop`; optionally without the two limits.
+std::vector<double> tick_positions(double start, double stop, double step, bool include_limits,
+                                   TickAlignment alignment) {
   // A step that small is a typing error, and would hang the drawing.
   constexpr double kMaxTicks = 10000;
   if ((stop - start) / step > kMaxTicks) {
@@ -199,9 +200,12 @@ std::vector<double> tick_positions(double start, double stop, double step, bool 
                                 format_g(stop));
   }
   std::vector<double> positions;
+  const bool round = alignment == TickAlignment::round;
+  // A multiple within a millionth of a step of a limit counts as lying on it.
+  const double first_multiple = std::ceil(start / step - 1e-6);
   for (int k = 0;; ++k) {
-    const double position = start + k * step;
-    if (!(position < stop + step / 10.0)) {
+    const double position = round ? (first_multiple + k) * step : start + k * step;
+    if (!(position < stop + step * (round ? 1e-6 : 0.1))) {
       break;
     }
     if (include_limits || (position != start && position != stop)) {
@@ -215,6 +219,7 @@ struct TickSettings {
   bool with_lines;
   double step;
   bool include_limits;
+  TickAlignment alignment;
   double min;
   double max;
   const LabelStyle& labels;
@@ -228,8 +233,8 @@ void apply_ticks(plotting::Axis& axis, const TickSettings& settings) {
   if (settings.step <= 0) {
     return;
   }
-  std::vector<double> positions =
-      tick_positions(settings.min, settings.max, settings.step, settings.include_limits);
+  std::vector<double> positions = tick_positions(settings.min, settings.max, settings.step,
+                                                 settings.include_limits, settings.alignment);
   std::vector<std::string> labels;
   for (double position : positions) {
     labels.push_back(format_g(position));
@@ -484,11 +489,11 @@ ItemGroup apply_axis_styling(const ChartConfig& config, plotting::Axes& ax) {
     ax.tick_params("y", ticks->style_mapping());
   }
   apply_ticks(ax.xaxis(), {params.with_constant_dry_temp(), params.constant_temp_label_step(),
-                           params.constant_temp_label_include_limits(), config.dbt_min(),
-                           config.dbt_max(), figure.x_axis_labels()});
+                           params.constant_temp_label_include_limits(), params.tick_alignment(),
+                           config.dbt_min(), config.dbt_max(), figure.x_axis_labels()});
   apply_ticks(ax.yaxis(), {params.with_constant_humidity(), params.constant_humid_label_step(),
-                           params.constant_humid_label_include_limits(), config.w_min(),
-                           config.w_max(), figure.y_axis_labels()});
+                           params.constant_humid_label_include_limits(), params.tick_alignment(),
+                           config.w_min(), config.w_max(), figure.y_axis_labels()});
   return items;
 }
 

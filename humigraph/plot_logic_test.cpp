@@ -333,6 +333,26 @@ TEST_F(PlotLogicTest, TickPositions) {
                                         "constant_humid_label_step": 10}})"),
        {},
        {0, 10, 20, 30, 40}},
+      // Round alignment: the multiples of the step inside the limits, both ends on the step
+      // numbered; the Parts' rule counts from the lower limit instead (18, 23, 28 and 5, 7, 9, 11).
+      {"round, narrow range",
+       Json::parse(R"({"limits": {"range_temp_c": [18, 28], "range_humidity_g_kg": [5, 12]},
+                       "chart_params": {"tick_alignment": "round"}})"),
+       {20, 25},
+       {6, 8, 10, 12}},
+      {"limits alignment, narrow range",
+       Json::parse(R"({"limits": {"range_temp_c": [18, 28], "range_humidity_g_kg": [5, 12]},
+                       "chart_params": {"tick_alignment": "limits"}})"),
+       {18, 23, 28},
+       {5, 7, 9, 11}},
+      {"round, limits on the step left out",
+       Json::parse(R"({"limits": {"range_temp_c": [-7.5, 20], "range_humidity_g_kg": [0, 9]},
+                       "chart_params": {"tick_alignment": "round",
+                                        "constant_temp_label_include_limits": false,
+                                        "constant_humid_label_step": 3,
+                                        "constant_humid_label_include_limits": false}})"),
+       {-5, 0, 5, 10, 15},
+       {3, 6}},
   };
   for (const auto& c : cases) {
     apply_axis_styling(config_with(c.config), ax_);
@@ -345,6 +365,8 @@ TEST_F(PlotLogicTest, TickPositions) {
   EXPECT_THROW(apply_axis_styling(
                    config_with({{"chart_params", {{"constant_humid_label_step", 1e-9}}}}), ax_),
                std::invalid_argument);
+
+  EXPECT_THROW(config_with({{"chart_params", {{"tick_alignment", "nice"}}}}), ValidationError);
 
   // A step of 0 leaves the positions to the plotting facility.
   apply_axis_styling(config_with({{"chart_params", {{"constant_temp_label_step", 0}}}}), ax_);

@@ -6,6 +6,7 @@
 
 #include "humigraph/chartdata.hpp"
 #include "humigraph/chartzones.hpp"
+#include "humigraph/family_ranges.hpp"
 #include "humigraph/log.hpp"
 #include "humigraph/util.hpp"
 #include "humigraph/work_limits.hpp"
@@ -86,24 +87,27 @@ std::optional<PsychroCurves> enthalpy_lines(ChartConfig& config, const Humigraph
                                             std::optional<double> dbt_min_seen) {
   const ChartParams& params = config.chart_params();
   const Pair range_temp = config.limits().range_temp_c();
-  return make_constant_enthalpy_lines(
-      chart.unit_system(), config.w_min(), chart.pressure,
-      stepped_range(params.range_h()[0], params.range_h()[1], params.constant_h_step()),
-      chart.saturation, config.constant_h_ptr(), range_temp[1] - range_temp[0], dbt_min_seen,
-      {.label_values = params.constant_h_labels(),
-       .label_loc = params.constant_h_labels_loc(),
-       .family_label = params.constant_h_label(),
-       .annotation_style = config.constant_h_annotation_ptr()});
+  const Pair range =
+      family_range(DerivedFamily::enthalpy, chart.unit_system(), config, chart.pressure);
+  return make_constant_enthalpy_lines(chart.unit_system(), config.w_min(), chart.pressure,
+                                      stepped_range(range[0], range[1], params.constant_h_step()),
+                                      chart.saturation, config.constant_h_ptr(),
+                                      range_temp[1] - range_temp[0], dbt_min_seen,
+                                      {.label_values = params.constant_h_labels(),
+                                       .label_loc = params.constant_h_labels_loc(),
+                                       .family_label = params.constant_h_label(),
+                                       .annotation_style = config.constant_h_annotation_ptr()});
 }
 
 std::optional<PsychroCurves> volume_lines(const ChartConfig& config, const HumigraphModel& chart,
                                           std::optional<double> dbt_min_seen) {
   const ChartParams& params = config.chart_params();
+  const Pair range =
+      family_range(DerivedFamily::volume, chart.unit_system(), config, chart.pressure);
   return make_constant_specific_volume_lines(
       chart.unit_system(), config.w_min(), chart.pressure,
-      stepped_range(params.range_vol_m3_kg()[0], params.range_vol_m3_kg()[1],
-                    params.constant_v_step()),
-      chart.saturation, config.constant_v_ptr(), dbt_min_seen,
+      stepped_range(range[0], range[1], params.constant_v_step()), chart.saturation,
+      config.constant_v_ptr(), dbt_min_seen,
       {.label_values = params.constant_v_labels(),
        .label_loc = params.constant_v_labels_loc(),
        .family_label = params.constant_v_label(),
@@ -113,11 +117,12 @@ std::optional<PsychroCurves> volume_lines(const ChartConfig& config, const Humig
 std::optional<PsychroCurves> wet_bulb_lines(const ChartConfig& config, const HumigraphModel& chart,
                                             std::optional<double> dbt_min_seen) {
   const ChartParams& params = config.chart_params();
+  const Pair range =
+      family_range(DerivedFamily::wet_bulb, chart.unit_system(), config, chart.pressure);
   return make_constant_wet_bulb_temperature_lines(
       chart.unit_system(), dbt_min_seen.value_or(config.dbt_min()), config.dbt_max(),
       config.w_min(), config.w_max(), chart.pressure,
-      stepped_range(params.range_wet_temp()[0], params.range_wet_temp()[1],
-                    params.constant_wet_temp_step()),
+      stepped_range(range[0], range[1], params.constant_wet_temp_step()),
       config.constant_wet_temp_ptr(),
       {.label_values = params.constant_wet_temp_labels(),
        .label_loc = params.constant_wet_temp_labels_loc(),

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "humigraph/chartdata.hpp"
+#include "humigraph/family_ranges.hpp"
 #include "humigraph/log.hpp"
 #include "humigraph/models/parsers.hpp"
 #include "humigraph/si_test_support.hpp"
@@ -310,6 +311,45 @@ TEST_F(ProcessLogicTest, IpPresetBuildsInGrainsAndFahrenheit) {
   for (const std::string& label : wet_bulb_labels) {
     if (!label.empty()) EXPECT_THAT(label, ::testing::EndsWith("°F"));
   }
+}
+
+// "auto" family ranges cover the visible box at the chart's pressure, rounded to the steps;
+// "given" keeps the configured ranges, under which the volume family of a chart at 2500 m lies
+// wholly outside the box.
+TEST_F(ProcessLogicTest, AutoRangesCoverTheVisibleBoxAtThePressure) {
+  const auto config_at = [](double altitude, const std::string& ranges) {
+    return load_config(Json{
+        {"limits",
+         {{"range_temp_c", {-10, 55}}, {"range_humidity_g_kg", {0, 30}}, {"altitude_m", altitude}}},
+        {"chart_params",
+         {{"family_ranges", ranges}, {"constant_h_step", 10}, {"constant_v_step", 0.01}}}});
+  };
+  const auto chart_at = [&](double altitude, const std::string& ranges) {
+    auto config = config_at(altitude, ranges);
+    HumigraphModel chart = model_for(*config);
+    update_humigraph_data(chart, *config);
+    return chart;
+  };
+  // Sea level: h(-10 °C, w → 0) = 1.006 · (−10) = −10.06 kJ/kg, down to −20; at 55 °C and
+  // 30 g/kg h = 1.006 · 55 + 0.030 · (2501 + 1.86 · 55) = 133.4 kJ/kg, down to 130. The −20
+  // line lies left of the box and is not drawn; the −10 line crosses the bottom at −9.94 °C.
+  const Pair h_range = visible_family_range(DerivedFamily::enthalpy, hc::SI, *config_at(0, "auto"),
+                                            hc::GetStandardAtmPressure(hc::SI, 0));
+  EXPECT_NEAR(h_range[0], -20, 1e-9);
+  EXPECT_NEAR(h_range[1], 135, 1e-9);
+  const std::vector<double> enthalpies = values_of(chart_at(0, "auto").constant_h_data);
+  ASSERT_FALSE(enthalpies.empty());
+  EXPECT_NEAR(enthalpies.front(), -10, 1e-9);
+  EXPECT_NEAR(enthalpies.back(), 130, 1e-9);
+  // 2500 m: p = 101325 · (1 − 2.25577e-5 · 2500)^5.2559 = 74.68 kPa; v(−10 °C, w → 0) =
+  // 0.287042 · 263.15 / 74.68 = 1.0114 m³/kg, down to 1.01 (a line left of the box);
+  // v(55 °C, 30 g/kg) = 0.287042 · 328.15 · (1 + 1.607858 · 0.03) / 74.68 = 1.3221 m³/kg.
+  const std::vector<double> volumes = values_of(chart_at(2500, "auto").constant_v_data);
+  ASSERT_FALSE(volumes.empty());
+  EXPECT_NEAR(volumes.front(), 1.02, 1e-9);
+  EXPECT_NEAR(volumes.back(), 1.32, 1e-9);
+  const HumigraphModel given = chart_at(2500, "given");
+  EXPECT_FALSE(given.constant_v_data.has_value() && !given.constant_v_data->curves.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace humigraph {
 
@@ -229,6 +230,8 @@ void ChartParams::visit_fields(Self& self, Visit&& visit) {
   visit("constant_humid_step", self.constant_humid_step_);
   visit("constant_humid_label_step", self.constant_humid_label_step_);
   visit("constant_humid_label_include_limits", self.constant_humid_label_include_limits_);
+  visit("tick_alignment", self.tick_alignment_);
+  visit("family_ranges", self.family_ranges_);
   visit("with_zones", self.with_zones_);
   visit("zones", self.zones_);
 }
@@ -239,6 +242,26 @@ ChartParams ChartParams::from_json(const Json& values) {
 
 Json ChartParams::to_json() const {
   return detail::RecordFields::write(*this);
+}
+
+TickAlignment detail::JsonValue<TickAlignment>::read(const Json& value) {
+  if (value == "limits") {
+    return TickAlignment::limits;
+  }
+  if (value == "round") {
+    return TickAlignment::round;
+  }
+  throw std::invalid_argument("expected \"limits\" or \"round\", got " + value.dump());
+}
+
+Derivation detail::JsonValue<Derivation>::read(const Json& value) {
+  if (value == "given") {
+    return Derivation::given;
+  }
+  if (value == "auto") {
+    return Derivation::automatic;
+  }
+  throw std::invalid_argument("expected \"given\" or \"auto\", got " + value.dump());
 }
 
 // ChartConfig

@@ -149,6 +149,27 @@ class ChartZones : public BaseConfig {
   std::vector<ChartZone> zones_;
 };
 
+// Where the numbered ticks sit: from the lower limit by the label step ("limits"), or on the
+// round multiples of the step inside the limits ("round").
+enum class TickAlignment { limits, round };
+// Whether something stays as configured ("given") or is derived from the chart's limits and
+// pressure ("auto"): the value ranges of the volume, enthalpy and wet-bulb families.
+enum class Derivation { given, automatic };
+
+template <>
+struct detail::JsonValue<TickAlignment> {
+  static TickAlignment read(const Json& value);
+  static Json write(TickAlignment value) {
+    return value == TickAlignment::round ? "round" : "limits";
+  }
+};
+
+template <>
+struct detail::JsonValue<Derivation> {
+  static Derivation read(const Json& value);
+  static Json write(Derivation value) { return value == Derivation::automatic ? "auto" : "given"; }
+};
+
 // Which curve families are generated, their labels and spacing, and the zones.
 class ChartParams : public BaseConfig {
  public:
@@ -197,6 +218,10 @@ class ChartParams : public BaseConfig {
   HUMIGRAPH_TRACKED_FIELD(double, constant_humid_label_step)
   HUMIGRAPH_TRACKED_FIELD(bool, constant_humid_label_include_limits)
 
+  // Opt-in rules beside the ones the records' defaults keep.
+  HUMIGRAPH_TRACKED_FIELD(TickAlignment, tick_alignment)
+  HUMIGRAPH_TRACKED_FIELD(Derivation, family_ranges)
+
   // With no zones listed, the pipeline fills in the built-in ones when this is true.
   HUMIGRAPH_TRACKED_FIELD(bool, with_zones)
   HUMIGRAPH_LIST_FIELD(ChartZone, zones)
@@ -244,6 +269,9 @@ class ChartParams : public BaseConfig {
   double constant_humid_step_ = 1.0;
   double constant_humid_label_step_ = 2.0;
   bool constant_humid_label_include_limits_ = true;
+
+  TickAlignment tick_alignment_ = TickAlignment::limits;
+  Derivation family_ranges_ = Derivation::given;
 
   bool with_zones_ = true;
   std::vector<ChartZone> zones_;
