@@ -1,5 +1,6 @@
 #include "app/assets.hpp"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace kelvora {
@@ -25,6 +26,15 @@ std::filesystem::path asset_path(std::string_view rel_path) {
     return resources / rel_path;
   }
   return std::filesystem::absolute(std::filesystem::current_path()) / rel_path;
+}
+
+std::filesystem::path cache_directory() {
+  const char* cache_home = std::getenv("XDG_CACHE_HOME");
+  if (cache_home != nullptr && std::filesystem::path(cache_home).is_absolute()) {
+    return std::filesystem::path(cache_home) / "kelvora";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "/") / ".cache" / "kelvora";
 }
 
 }  // namespace kelvora

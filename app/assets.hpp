@@ -11,4 +11,8 @@ namespace kelvora {
 // current working directory. The file itself need not exist.
 std::filesystem::path asset_path(std::string_view rel_path);
 
+// The user's cache directory of the program: $XDG_CACHE_HOME/kelvora when that variable holds an
+// absolute path, else ~/.cache/kelvora. Not created here.
+std::filesystem::path cache_directory();
+
 }  // namespace kelvora

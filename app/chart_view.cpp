@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/number_format.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
 #include "plotting/figure_view.hpp"
@@ -20,15 +21,37 @@ constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
 // Above the chart's labels, whose boxes would otherwise hide parts of the process line.
 constexpr double kProcessZorder = 3.0;
 
-// Draws the "ashrae" chart at the application's limits on the axes and hands the chart object
-// back for overlays; the figure stays with the caller.
-humigraph::Humigraph draw_chart(plotting::Axes& axes) {
+// "101.325 kPa at 0 m"
+std::string pressure_caption(const ChartPressure& air) {
+  return format_plain_number(round_to(air.pressure_pa / 1000, 3)) + " kPa at " +
+         format_plain_number(air.altitude_m) + " m";
+}
+
+// Draws the "ashrae" chart at the application's limits and the given pressure on the axes, with
+// the pressure written in its upper left corner, where the chart has no lines; hands the chart
+// object back for overlays; the figure stays with the caller.
+humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air) {
   std::shared_ptr<humigraph::ChartConfig> config = humigraph::load_config("ashrae");
   config->limits().set_range_temp_c(kDryBulbLimits);
   config->limits().set_range_humidity_g_kg(kHumRatioLimits);
+  config->limits().set_pressure_kpa(air.pressure_pa / 1000);
   humigraph::Humigraph chart = humigraph::Humigraph::create(config);
   chart.plot(&axes);
+  axes.text({0.02, 0.97}, plotting::Coords::AxesFraction, "Pressure " + pressure_caption(air),
+            {{"fontsize", 8}, {"ha", "left"}, {"va", "top"}, {"color", "#333333"}});
   return chart;
+}
+
+bool within_limits(const ProcessPoint& point) {
+  const auto [dry_bulb, hum_ratio] = point;
+  return dry_bulb >= kDryBulbLimits[0] && dry_bulb <= kDryBulbLimits[1] &&
+         hum_ratio >= kHumRatioLimits[0] && hum_ratio <= kHumRatioLimits[1];
+}
+
+// "25 °C, 12.6 g/kg"
+std::string point_caption(const ProcessPoint& point) {
+  return format_plain_number(point.first) + " °C, " +
+         format_plain_number(round_to(point.second, 2)) + " g/kg";
 }
 
 // A 6 × 4 in figure; its axes go in the default place.
@@ -38,29 +61,46 @@ std::shared_ptr<plotting::Figure> new_chart_figure() {
 
 }  // namespace
 
+std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process) {
+  std::string outside;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (within_limits(points[i])) continue;
+    if (!outside.empty()) outside += ", ";
+    if (process) outside += "P" + std::to_string(i + 1) + " ";
+    outside += "(" + point_caption(points[i]) + ")";
+  }
+  if (outside.empty()) return outside;
+  const std::string subject = process ? outside : "the point " + outside;
+  return "outside the chart (-10 to 63 °C, 0 to 40 g/kg), not drawn: " + subject;
+}
+
 ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
   auto* layout = new QVBoxLayout(frame_chart_);
   layout->setContentsMargins(0, 0, 0, 0);
-  show_figure(std::make_shared<plotting::Figure>());
+  show_figure(std::make_shared<plotting::Figure>(), "No chart drawn yet");
 }
 
 ChartView::~ChartView() = default;
 
-void ChartView::show_point(double dry_bulb, double rel_hum_percent) {
+void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  humigraph::Humigraph chart = draw_chart(figure->add_axes());
+  humigraph::Humigraph chart = draw_chart(figure->add_axes(), air);
   chart.plot_points_dbt_rh(
       humigraph::Json{{"تشغيل",
                        {{"xy", {dry_bulb, rel_hum_percent}},
                         {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}});
-  show_figure(std::move(figure));
+  show_figure(std::move(figure), "Psychrometric chart at " + pressure_caption(air) +
+                                     " with the point " + format_plain_number(dry_bulb) + " °C, " +
+                                     format_plain_number(round_to(rel_hum_percent, 1)) +
+                                     " % relative humidity");
 }
 
-void ChartView::show_process(const std::vector<ProcessPoint>& points,
+void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                              const std::vector<ChartSegment>& mixing_lines) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
   plotting::Axes& axes = figure->add_axes();
-  draw_chart(axes);
+  draw_chart(axes, air);
+  std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
   // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
   std::vector<double> dry_bulbs;
   std::vector<double> hum_ratios;
@@ -73,6 +113,7 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points,
               {{"fontsize", 9}, {"color", "red"}, {"ha", "right"}, {"va", "bottom"}});
     dry_bulbs.push_back(dry_bulb);
     hum_ratios.push_back(hum_ratio);
+    description += (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i]);
   }
   axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
             {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
@@ -81,7 +122,11 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points,
         {from.first, to.first}, {from.second, to.second},
         {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
   }
-  show_figure(std::move(figure));
+  if (!mixing_lines.empty()) {
+    description += " and " + std::to_string(mixing_lines.size()) + " mixing line" +
+                   (mixing_lines.size() == 1 ? "" : "s");
+  }
+  show_figure(std::move(figure), description);
 }
 
 void ChartView::write_snapshot(const std::filesystem::path& destination) const {
@@ -95,12 +140,15 @@ void ChartView::release_figure() {
   figure_.reset();
 }
 
-void ChartView::show_figure(std::shared_ptr<plotting::Figure> figure) {
+void ChartView::show_figure(std::shared_ptr<plotting::Figure> figure,
+                            const std::string& description) {
   if (canvas_ != nullptr) {
     frame_chart_->layout()->removeWidget(canvas_);
     canvas_->deleteLater();
   }
   auto* view = new plotting::FigureView(figure, frame_chart_);
+  view->setAccessibleName("Psychrometric chart");
+  view->setAccessibleDescription(QString::fromStdString(description));
   view->refresh();
   frame_chart_->layout()->addWidget(view);
   canvas_ = view;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,16 @@ using ProcessPoint = std::pair<double, double>;
 // A straight line on the chart between two points.
 using ChartSegment = std::pair<ProcessPoint, ProcessPoint>;
 
+// The air a chart is drawn for: the standard-atmosphere pressure of the entered altitude.
+struct ChartPressure {
+  double pressure_pa;
+  double altitude_m;
+};
+
+// Says which points lie outside the chart's limits (-10 to 63 °C, 0 to 40 g/kg) and so are not
+// visible; empty when all are inside. Process points are named "P1", "P2", ….
+std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process);
+
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
 inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
@@ -35,13 +46,14 @@ class ChartView {
   ChartView(const ChartView&) = delete;
   ChartView& operator=(const ChartView&) = delete;
 
-  // Builds the chart with one state point and shows it; the previous view stays
-  // on failure.
-  void show_point(double dry_bulb, double rel_hum_percent);
+  // Builds the chart at the given pressure with one state point and shows it; the
+  // previous view stays on failure.
+  void show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air);
 
-  // Builds the chart with the labelled points of a process joined by a line and
-  // shows it; each mixing line joins the two streams of a mixed point, dashed.
-  void show_process(const std::vector<ProcessPoint>& points,
+  // Builds the chart at the given pressure with the labelled points of a process
+  // joined by a line and shows it; each mixing line joins the two streams of a
+  // mixed point, dashed.
+  void show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                     const std::vector<ChartSegment>& mixing_lines = {});
 
   // Writes the figure of the last update as a 300 dpi PNG cropped to its
@@ -54,7 +66,8 @@ class ChartView {
 
  private:
   // Puts a new view of the figure in place of the current one.
-  void show_figure(std::shared_ptr<plotting::Figure> figure);
+  // `description` tells a screen reader what the chart shows.
+  void show_figure(std::shared_ptr<plotting::Figure> figure, const std::string& description);
 
   QWidget* frame_chart_;
   QPointer<QWidget> canvas_;

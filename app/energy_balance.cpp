@@ -54,9 +54,10 @@ Changes changes_between(const PropertyData& data, std::size_t from, std::size_t 
 // The powers with the special cases: no temperature change, no humidity change, a latent
 // power whose sign contradicts the humidity change.
 EnergyBalance powers_of(const Changes& changes, double mass_flow) {
-  const double total = round_to(mass_flow * changes.enthalpy, 2);
-  const double sensible = round_to(mass_flow * changes.cp_moist * changes.temperature, 2);
-  EnergyBalance balance{total, sensible, round_to(total - sensible, 2)};
+  // Adding zero turns a rounded -0.0 (no flow, or a tiny negative power) into 0.0.
+  const double total = round_to(mass_flow * changes.enthalpy, 2) + 0.0;
+  const double sensible = round_to(mass_flow * changes.cp_moist * changes.temperature, 2) + 0.0;
+  EnergyBalance balance{total, sensible, round_to(total - sensible, 2) + 0.0};
   if (changes.temperature == 0.0) {
     balance.sensible = 0LL;
     balance.latent = total;
@@ -147,6 +148,12 @@ TableValue sensible_heat_ratio(const EnergyBalance& balance) {
     return std::string("-");
   }
   return round_to(*sensible / *total, 2);
+}
+
+std::string energy_split_notice(const EnergyBalance& balance) {
+  if (!std::holds_alternative<std::string>(balance.sensible)) return {};
+  return "Sensible and latent power not shown: total minus sensible power has the opposite sign "
+         "of the change in humidity ratio, so the split would be meaningless";
 }
 
 std::string energy_label_text(const EnergyBalance& balance) {

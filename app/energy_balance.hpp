@@ -48,6 +48,9 @@ StepTable compute_step_table(const PropertyData& data, double flow_rate,
 // Sensible / total, two decimals; "-" when the total is zero or the sensible part unknown.
 TableValue sensible_heat_ratio(const EnergyBalance& balance);
 
+// Why the label shows "-" for the sensible and latent power, empty when it does not.
+std::string energy_split_notice(const EnergyBalance& balance);
+
 // The three-line text of the energy label.
 std::string energy_label_text(const EnergyBalance& balance);
 

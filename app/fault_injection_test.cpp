@@ -146,6 +146,7 @@ TEST_F(FaultInjectionTest, ReportToAnUnwritablePlaceWritesNothingAndKeepsTheOldF
     const std::string earlier = fs::exists(destination) ? read_file(destination) : "";
 
     EXPECT_THAT(generate_pdf(destination), HasSubstr("Cannot save the PDF report"));
+    EXPECT_THAT(message().toStdString(), StartsWith("Cannot save the PDF report\n"));
     if (folder_exists) {
       EXPECT_EQ(names_in(folder), names_before) << "a partial file was left";
     }
@@ -158,9 +159,25 @@ TEST_F(FaultInjectionTest, ReportToAnUnwritablePlaceWritesNothingAndKeepsTheOldF
   EXPECT_EQ(testing::page_count(dir_ / "after.pdf"), 1) << "the window is no longer usable";
 }
 
-TEST_F(FaultInjectionTest, SnapshotIntoAReadOnlyFolderShowsTheErrorAfterTheTableUpdate) {
+TEST_F(FaultInjectionTest, StartedInAReadOnlyFolderTheSnapshotGoesToTheCacheDirectory) {
   skip_without_mounts();
   mount_tmpfs(dir_ / "read_only", 256, /*read_only=*/true);
+  fs::current_path(dir_ / "read_only");
+  open_window();
+  show_point("25");
+  EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+  EXPECT_EQ(cell(1, 1), "25.0");
+  EXPECT_TRUE(names_in(fs::current_path()).empty());
+  EXPECT_TRUE(is_complete_png(read_file(cache_dir() / "kelvora" / "psychro_chart.png")));
+  ASSERT_TRUE(save_pdf_action()->isEnabled());
+  EXPECT_EQ(generate_pdf(dir_ / "report.pdf"), "");
+  EXPECT_EQ(testing::page_count(dir_ / "report.pdf"), 1);
+}
+
+TEST_F(FaultInjectionTest, SnapshotRefusedEverywhereShowsTheErrorAfterTheTableUpdate) {
+  skip_without_mounts();
+  mount_tmpfs(dir_ / "read_only", 256, /*read_only=*/true);
+  write_file(cache_dir(), "a file where the cache folder would be");
   fs::current_path(dir_ / "read_only");
   open_window();
   show_point("25");
@@ -174,6 +191,7 @@ TEST_F(FaultInjectionTest, SnapshotIntoAReadOnlyFolderShowsTheErrorAfterTheTable
 TEST_F(FaultInjectionTest, SnapshotOnAFullDiskLeavesNoPartialFile) {
   skip_without_mounts();
   mount_tmpfs(dir_ / "small", 8192);
+  write_file(cache_dir(), "no cache folder to fall back to");
   fs::current_path(dir_ / "small");
   open_window();
   fill_up(fs::current_path());

@@ -1,9 +1,11 @@
 #include "app/main_window.hpp"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
@@ -17,13 +19,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/about_dialog.hpp"
 #include "app/assets.hpp"
@@ -44,6 +50,7 @@ constexpr int kTablePanelHeight = 360;
 
 const QColor kQuietBackground("#f0f5f5");
 const QColor kMessageBackground("#cee9e6");
+const QColor kNoticeBackground("#fdf1d6");
 
 QFont title_font() {
   QFont font("Helvetica", 12, QFont::Bold);
@@ -110,73 +117,122 @@ void show_as_message(QLabel* label, const QString& text) {
   label->setFont(message_font());
 }
 
-void report_unguarded_failure(const char* what) {
-  std::cerr << "kelvora: " << what << '\n';
-}
-
-// Runs steps outside a handler's failure handling: a failure goes to standard error and
-// answers false, so that the handler ends with the window untouched.
-bool run_unguarded(const std::function<void()>& steps) {
-  try {
-    steps();
-    return true;
-  } catch (const std::exception& error) {
-    report_unguarded_failure(error.what());
-  } catch (...) {
-    report_unguarded_failure("unknown failure");
+// What an edit changed: the text between the common start and the common end of the two texts.
+QString inserted_text(const QString& before, const QString& after) {
+  const qsizetype shorter = std::min(before.size(), after.size());
+  qsizetype prefix = 0;
+  while (prefix < shorter && before[prefix] == after[prefix]) {
+    ++prefix;
   }
-  return false;
+  qsizetype suffix = 0;
+  while (suffix < shorter - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  return after.mid(prefix, after.size() - prefix - suffix);
 }
 
-// Judges every edit of an entry by what it inserts and deletes. The line edit asks with the
-// text the edit would leave; the text before the edit is the last one the entry held.
+}  // namespace
+
+// Judges every edit of an entry by the text it would leave, so that typing over a selection or
+// pasting a number works like typing it. A decimal comma becomes the point. A refused edit that
+// inserts several characters at once is a paste or a drop: it is reported, as nothing else
+// would tell the user why the entry did not change.
 class NumberEntryValidator : public QValidator {
  public:
-  explicit NumberEntryValidator(QLineEdit* entry) : QValidator(entry), accepted_(entry->text()) {
+  // The entry's field, asked on every edit: the value entry's follows the chosen kind.
+  using FieldSource = std::function<const EntryField&()>;
+  using RefusalHandler = std::function<void(const EntryField&, const QString& inserted)>;
+
+  NumberEntryValidator(QLineEdit* entry, FieldSource field, RefusalHandler on_refusal)
+      : QValidator(entry),
+        field_(std::move(field)),
+        on_refusal_(std::move(on_refusal)),
+        accepted_(entry->text()) {
     connect(entry, &QLineEdit::textChanged, this,
             [this](const QString& text) { accepted_ = text; });
   }
 
   State validate(QString& input, int& /*position*/) const override {
-    return edit_allowed(accepted_, input) ? Acceptable : Invalid;
+    input.replace(QLatin1Char(','), QLatin1Char('.'));
+    const EntryField& field = field_();
+    if (only_numbers(field, input)) {
+      return Acceptable;
+    }
+    const QString inserted = inserted_text(accepted_, input);
+    if (inserted.size() > 1) {
+      on_refusal_(field, inserted);
+    }
+    return Invalid;
   }
 
  private:
-  // A replacement is a deletion followed by an insertion; both must pass.
-  static bool edit_allowed(const QString& before, const QString& after) {
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix]) {
-      ++prefix;
-    }
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
-      ++suffix;
-    }
-    const QString deleted = before.mid(prefix, before.size() - prefix - suffix);
-    const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
-    const QString after_deletion = before.left(prefix) + before.right(suffix);
-    return (deleted.isEmpty() || only_numbers(after_deletion, deleted)) &&
-           (inserted.isEmpty() || only_numbers(after, inserted));
-  }
-
+  FieldSource field_;
+  RefusalHandler on_refusal_;
   QString accepted_;
 };
 
-QLineEdit* make_entry(const QString& initial_text, const QString& accessible_name) {
-  auto* entry = new QLineEdit;
-  entry->setValidator(new NumberEntryValidator(entry));
-  entry->insert(initial_text);  // the initial contents pass the entry rule too
-  entry->setAccessibleName(accessible_name);
-  entry->setFixedWidth(width_of_chars(entry->font(), 5) + 12);
-  return entry;
+namespace {
+
+QString to_qstring(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString caption_of(const EntryField& field) {
+  return QString::fromStdString(field_caption(field));
+}
+
+// What was pasted: the difference of the texts loses the characters that the paste shares with
+// the text it replaced ("2.5" over "25" inserts ".5" after the common "2").
+QString pasted_text(const QString& inserted) {
+  const QString clipboard = QGuiApplication::clipboard()->text();
+  return clipboard.contains(inserted) ? clipboard : inserted;
+}
+
+// "Altitude: "2.5x" cannot be pasted; only digits, one decimal point and a leading minus fit"
+QString refused_paste_text(const EntryField& field, const QString& inserted) {
+  return to_qstring(field.name) + ": \"" + pasted_text(inserted) +
+         "\" cannot be pasted; only digits" +
+         (field.negative_allowed ? ", one decimal point and a leading minus"
+                                 : " and one decimal point") +
+         " fit here";
 }
 
 QLabel* make_label(const QString& text) {
   auto* label = new QLabel(text);
   label->setFont(text_font());
   return label;
+}
+
+// Paints a heading into the table's top-left corner, above the row labels.
+class CornerHeading : public QObject {
+ public:
+  CornerHeading(QWidget* corner, QString text) : QObject(corner), text_(std::move(text)) {
+    corner->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* corner = static_cast<QWidget*>(watched);
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.text = text_;
+    option.textAlignment = Qt::AlignCenter;
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    QStylePainter painter(corner);
+    painter.drawControl(QStyle::CE_Header, option);
+    return true;
+  }
+
+ private:
+  QString text_;
+};
+
+void name_table_corner(QTableView* table, const QString& heading) {
+  if (auto* corner = table->findChild<QAbstractButton*>()) {
+    new CornerHeading(corner, heading);
+    corner->setAccessibleName(heading);
+  }
 }
 
 QPushButton* make_action_button(const QString& text) {
@@ -192,13 +248,9 @@ QPushButton* make_action_button(const QString& text) {
 
 }  // namespace
 
-bool only_numbers(const QString& content_after, const QString& edited_text) {
-  if (edited_text == QLatin1String(".")) {
-    return content_after.count(QLatin1Char('.')) <= 1;
-  }
-  return !edited_text.isEmpty() && std::all_of(edited_text.begin(), edited_text.end(), [](QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-  });
+bool only_numbers(const EntryField& field, const QString& content_after) {
+  const QByteArray text = content_after.toUtf8();
+  return entry_text_allowed(field, std::string_view(text.constData(), text.size()));
 }
 
 void install_fonts() {
@@ -244,8 +296,8 @@ class PropertyTableModel : public QAbstractTableModel {
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation != Qt::Horizontal) {
-      return {};
+    if (orientation == Qt::Vertical) {
+      return role == Qt::DisplayRole ? data(index(section, 0), role) : QVariant();
     }
     if (role == Qt::TextAlignmentRole) {
       return QVariant(Qt::AlignCenter);
@@ -297,19 +349,53 @@ MainWindow::MainWindow() {
   place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
   setCentralWidget(central);
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
+  snapshot_path_ = std::filesystem::absolute(kSnapshotFileName);
   process_work_->build_menus(menuBar());
   set_tab_order();
 }
 
-MainWindow::~MainWindow() = default;
+// The table model refers to data_, which goes before the widgets do.
+MainWindow::~MainWindow() {
+  property_table_->setModel(nullptr);
+}
 
 void MainWindow::build_menus() {
-  QMenu* file_menu = menuBar()->addMenu("File");
-  save_pdf_action_ = file_menu->addAction("Save As PDF", this, [this] { generate_pdf(); });
+  QMenu* file_menu = menuBar()->addMenu("&File");
+  save_pdf_action_ = file_menu->addAction("Save As &PDF", this, [this] { generate_pdf(); });
+  save_pdf_action_->setShortcut(QKeySequence::Save);
   save_pdf_action_->setEnabled(false);
-  file_menu->addAction("Exit", qApp, &QCoreApplication::quit);
-  QMenu* help_menu = menuBar()->addMenu("Help");
-  help_menu->addAction("About", this, &MainWindow::about);
+  QAction* exit = file_menu->addAction("E&xit", qApp, &QCoreApplication::quit);
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QMenu* help_menu = menuBar()->addMenu("&Help");
+  QAction* about_action = help_menu->addAction("&About", this, &MainWindow::about);
+  about_action->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+QLineEdit* MainWindow::make_entry(const QString& initial_text,
+                                  std::function<const EntryField&()> field,
+                                  const QString& accessible_name) {
+  auto* entry = new QLineEdit;
+  entry->setValidator(new NumberEntryValidator(
+      entry, std::move(field), [this](const EntryField& refused_field, const QString& inserted) {
+        show_message(refused_paste_text(refused_field, inserted));
+      }));
+  entry->insert(initial_text);  // the initial contents pass the entry rule too
+  entry->setAccessibleName(accessible_name);
+  entry->setFixedWidth(width_of_chars(entry->font(), 5) + 12);
+  return entry;
+}
+
+QLabel* MainWindow::make_message_line(const char* object_name, const QString& description) {
+  auto* line = new QLabel;
+  line->setObjectName(object_name);
+  line->setAccessibleDescription(description);
+  line->setWordWrap(true);
+  line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  line->setContentsMargins(4, 2, 4, 2);
+  line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  set_background(line, kQuietBackground);
+  line->setFont(message_font());
+  return line;
 }
 
 QWidget* MainWindow::build_input_panel() {
@@ -327,17 +413,34 @@ QWidget* MainWindow::build_input_panel() {
   for (QRadioButton* radio : {point_mode_radio_, process_mode_radio_}) {
     radio->setFont(text_font());
     modes->addButton(radio);
-    connect(radio, &QRadioButton::clicked, this, &MainWindow::check_point_process);
   }
   point_mode_radio_->setChecked(true);
+  // A click on the mode already chosen changes nothing: only a real switch resets.
+  connect(modes, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+    if (checked) check_point_process();
+  });
   place(grid, point_mode_radio_, 1, 0, kAround10, Qt::AlignCenter);
   place(grid, process_mode_radio_, 1, 1, kAround10, Qt::AlignCenter);
 
   constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-  altitude_entry_ = make_entry("0", "Altitude (m)");
-  flow_entry_ = make_entry("1", "Flow Rate (m3/h)");
-  dry_bulb_entry_ = make_entry("25", "Tdb (°C)");
-  value_entry_ = make_entry("20", "Second property value");
+  kind_choice_ = new QComboBox;  // not editable: only the listed kinds can be chosen
+  for (std::string_view kind : kKinds) {
+    kind_choice_->addItem(to_qstring(kind));
+  }
+  kind_choice_->setMinimumContentsLength(23);
+  kind_choice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  kind_choice_->setAccessibleName("Second property");
+  connect(kind_choice_, &QComboBox::currentTextChanged, this, &MainWindow::follow_kind);
+  const auto fixed_field = [](const EntryField& field) {
+    return [&field]() -> const EntryField& { return field; };
+  };
+  altitude_entry_ = make_entry("0", fixed_field(kAltitudeField), "Altitude (m)");
+  flow_entry_ = make_entry("1", fixed_field(kFlowRateField), "Flow Rate (m3/h)");
+  dry_bulb_entry_ = make_entry("25", fixed_field(kDryBulbField), "Tdb (°C)");
+  const EntryField& first_value_field = value_field(kKinds.front());
+  value_entry_ = make_entry(
+      "20", [this]() -> const EntryField& { return value_field(read_kind()); },
+      caption_of(first_value_field));
   place(grid, make_label("Altitude (m) : "), 2, 0, {10, 0, 10, 10}, kLeft);
   place(grid, altitude_entry_, 2, 1, {0, 10, 0, 0}, kLeft);
   place(grid, make_label("Flow Rate (m3/h) : "), 2, 2, {10, 0, 10, 10}, kLeft);
@@ -345,12 +448,6 @@ QWidget* MainWindow::build_input_panel() {
   place(grid, make_label("Tdb (°C):"), 3, 0, {10, 0, 0, 0}, kLeft);
   place(grid, dry_bulb_entry_, 3, 1, {0, 1, 0, 0}, kLeft);
 
-  kind_choice_ = new QComboBox;  // not editable: only the listed kinds can be chosen
-  for (std::string_view kind : kKinds) {
-    kind_choice_->addItem(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));
-  }
-  kind_choice_->setMinimumContentsLength(23);
-  kind_choice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   place(grid, kind_choice_, 3, 2, {10, 10, 0, 0}, kLeft);
   place(grid, value_entry_, 3, 3, {}, kLeft);
 
@@ -361,6 +458,14 @@ QWidget* MainWindow::build_input_panel() {
   connect(add_point_button_, &QPushButton::clicked, this, &MainWindow::draw_process);
   place(grid, show_point_button_, 4, 0, kAround10, Qt::AlignCenter);
   place(grid, add_point_button_, 4, 1, kAround10, Qt::AlignCenter);
+
+  // Right below the buttons, where the eye goes after a press; long texts wrap.
+  message_label_ = make_message_line("output_label", "Messages");
+  notice_label_ = make_message_line("output_notice", "Notices");
+  // Room for the two lines of a failure, so that the table below does not jump.
+  message_label_->setMinimumHeight(2 * QFontMetrics(message_font()).lineSpacing() + 4);
+  place(grid, message_label_, 5, 0, {10, 10, 0, 4}, {}, 4);
+  place(grid, notice_label_, 6, 0, {10, 10, 0, 0}, {}, 4);
 
   const std::pair<QLineEdit*, const char*> named_entries[] = {{altitude_entry_, "entry_alt"},
                                                               {flow_entry_, "entry_flow"},
@@ -395,16 +500,22 @@ QWidget* MainWindow::build_table_panel() {
   property_table_->setFont(table_font());
   table_model_ = new PropertyTableModel(data_, property_table_);
   property_table_->setModel(table_model_);
-  property_table_->verticalHeader()->hide();
-  property_table_->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
+  // The labels sit in the row header, which stays in place while the points scroll sideways.
+  property_table_->setColumnHidden(0, true);
+  QHeaderView* labels = property_table_->verticalHeader();
+  labels->setSectionResizeMode(QHeaderView::Fixed);
+  labels->setDefaultSectionSize(kTableRowHeight);
+  labels->setDefaultAlignment(Qt::AlignCenter);
+  labels->setFixedWidth(kPropertyColumnWidth);
+  name_table_corner(property_table_, "Property");
   property_table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   property_table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  property_table_->setColumnWidth(0, kPropertyColumnWidth);
   for (int column = 1; column < kTableColumnCount; ++column) {
     property_table_->setColumnWidth(column, kPointColumnWidth);
   }
   property_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   property_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  property_table_->setTabKeyNavigation(false);  // Tab moves on to the next widget
   property_table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   property_table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   property_table_->setFixedHeight(property_table_->horizontalHeader()->sizeHint().height() +
@@ -414,6 +525,7 @@ QWidget* MainWindow::build_table_panel() {
 
   // The scrollbar spans the whole panel, below the table, and drives the table's own one.
   auto* scrollbar = new QScrollBar(Qt::Horizontal);
+  scrollbar->setAccessibleName("Scroll the point columns");
   QScrollBar* table_scroll = property_table_->horizontalScrollBar();
   connect(table_scroll, &QScrollBar::rangeChanged, scrollbar, [scrollbar, table_scroll] {
     scrollbar->setRange(table_scroll->minimum(), table_scroll->maximum());
@@ -429,12 +541,6 @@ QWidget* MainWindow::build_table_panel() {
   energy_label_->setAccessibleDescription("Energy balance");
   energy_label_->setAlignment(Qt::AlignCenter);
   place(grid, energy_label_, 2, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
-  message_label_ = new QLabel;
-  message_label_->setObjectName("output_label");
-  message_label_->setAccessibleDescription("Messages");
-  message_label_->setAlignment(Qt::AlignCenter);
-  set_background(message_label_, kQuietBackground);
-  place(grid, message_label_, 3, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
   return table_panel;
 }
 
@@ -446,40 +552,55 @@ void MainWindow::set_tab_order() {
   for (std::size_t i = 1; i < std::size(chain); ++i) {
     setTabOrder(chain[i - 1], chain[i]);
   }
+  altitude_entry_->setFocus();
+}
+
+void MainWindow::follow_kind(const QString& kind) {
+  value_entry_->setAccessibleName(caption_of(value_field(kind.toStdString())));
 }
 
 void MainWindow::check_point_process() {
   const bool point_mode = point_mode_radio_->isChecked();
   show_point_button_->setEnabled(point_mode);
   add_point_button_->setEnabled(!point_mode);
+  // The balance belongs to the table that is emptied here.
+  energy_label_->clear();
+  energy_label_->setToolTip({});
+  powers_ = {};
   if (point_mode) {
-    energy_label_->clear();
     message_label_->clear();
+    notice_label_->clear();
   } else {
     process_points_.clear();
   }
   data_ = reset_property_data();
+  point_altitudes_.clear();
   refresh_table();
   process_work_->mode_switched(point_mode ? ProcessMode::Point : ProcessMode::Process);
 }
 
+ChartPressure MainWindow::read_site() const {
+  const std::string altitude_text = text_of(altitude_entry_);
+  const double pressure = pressure_from_altitude_text(altitude_text);
+  return {pressure, parse_entry(kAltitudeField, altitude_text)};
+}
+
+std::string MainWindow::read_kind() const {
+  return kind_choice_->currentText().toStdString();
+}
+
 void MainWindow::draw_point() {
   clear_message();
-  double pressure = 0.0;
-  std::string kind;
-  if (!run_unguarded([&] {
-        pressure = pressure_from_altitude_text(text_of(altitude_entry_));
-        kind = kind_choice_->currentText().toStdString();
-      })) {
-    return;
-  }
   run_guarded([&] {
-    const StatePoint point =
-        evaluate_state_point(kind, text_of(dry_bulb_entry_), text_of(value_entry_), pressure);
+    const ChartPressure site = read_site();
+    const StatePoint point = evaluate_state_point(read_kind(), text_of(dry_bulb_entry_),
+                                                  text_of(value_entry_), site.pressure_pa);
     process_work_->point_shown(process_work_->entered_point());
-    chart_view_->show_point(point.Tdb, point.RH);
+    show_notices(state_notice(point), outside_chart_notice({{point.Tdb, 1000.0 * point.w}}, false));
+    chart_view_->show_point(point.Tdb, point.RH, site);
     data_ = reset_property_data();
     append_point(data_, final_values(point));
+    point_altitudes_ = {site.altitude_m};
     refresh_table();
     finish_chart_update();
   });
@@ -492,32 +613,31 @@ void MainWindow::draw_process() {
     return;
   }
   hygrocalc::SetUnitSystem(hygrocalc::SI);
-  double pressure = 0.0;
-  double flow_rate = 0.0;
-  std::string kind;
-  if (!run_unguarded([&] {
-        pressure = pressure_from_altitude_text(text_of(altitude_entry_));
-        kind = kind_choice_->currentText().toStdString();
-        if (flow_entry_->text().isEmpty()) {
-          show_message("Kindly add flow rate");
-        } else {
-          flow_rate = parse_number(text_of(flow_entry_));
-        }
-      })) {
-    return;
-  }
   run_guarded([&] {
-    const StatePoint point =
-        evaluate_state_point(kind, text_of(dry_bulb_entry_), text_of(value_entry_), pressure);
+    const ChartPressure site = read_site();
+    const std::string kind = read_kind();
+    const double flow_rate = read_flow_rate();
+    const StatePoint point = evaluate_state_point(kind, text_of(dry_bulb_entry_),
+                                                  text_of(value_entry_), site.pressure_pa);
     process_points_.emplace_back(point.Tdb, 1000.0 * point.w);
+    point_altitudes_.push_back(site.altitude_m);
     process_work_->point_added(process_work_->entered_point());
-    chart_view_->show_process(process_points_);
+    show_notices(state_notice(point), outside_chart_notice(process_points_, true));
+    chart_view_->show_process(process_points_, site);
     append_point(data_, final_values(point));
     refresh_table();
     finish_chart_update();
-    show_energy_balance(flow_rate, pressure);
+    show_energy_balance(flow_rate, site.pressure_pa);
     process_work_->table_grown();
   });
+}
+
+double MainWindow::read_flow_rate() {
+  if (flow_entry_->text().isEmpty()) {
+    show_message("Kindly add flow rate");
+    return 0.0;
+  }
+  return parse_entry(kFlowRateField, text_of(flow_entry_));
 }
 
 void MainWindow::show_energy_balance(double flow_rate, double pressure) {
@@ -525,18 +645,39 @@ void MainWindow::show_energy_balance(double flow_rate, double pressure) {
   if (!balance) {
     return;
   }
-  show_energy(*balance);
+  show_energy(*balance, flow_rate);
 }
 
-void MainWindow::show_energy(const EnergyBalance& balance) {
-  powers_ = {balance.total, balance.sensible, balance.latent};
+void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
+  powers_ = {balance.total, balance.sensible, balance.latent, flow_rate};
   show_as_message(energy_label_, QString::fromStdString(energy_label_text(balance)));
+  const QString split = QString::fromStdString(energy_split_notice(balance));
+  energy_label_->setToolTip(split);
+  if (!split.isEmpty()) add_notice(split);
 }
 
 void MainWindow::finish_chart_update() {
-  chart_view_->write_snapshot(kSnapshotFileName);
+  snapshot_path_ = write_snapshot_with_fallback();
   save_pdf_action_->setEnabled(true);
   chart_view_->release_figure();
+}
+
+std::filesystem::path MainWindow::write_snapshot_with_fallback() {
+  const std::filesystem::path here = std::filesystem::absolute(kSnapshotFileName);
+  try {
+    chart_view_->write_snapshot(here);
+    return here;
+  } catch (const std::exception& first_failure) {
+    // The working directory may be read-only; the report only needs the file somewhere.
+    try {
+      const std::filesystem::path folder = cache_directory();
+      std::filesystem::create_directories(folder);
+      chart_view_->write_snapshot(folder / kSnapshotFileName);
+      return folder / kSnapshotFileName;
+    } catch (const std::exception&) {
+      throw std::runtime_error(first_failure.what());
+    }
+  }
 }
 
 void MainWindow::run_guarded(const std::function<void()>& steps) {
@@ -564,15 +705,37 @@ void MainWindow::run_enabled_action() {
 
 void MainWindow::refresh_table() {
   table_model_->reload();
+  // The newest point in view: after a reset that is the first column again.
+  const auto points = static_cast<int>(point_count(data_));
+  if (points == 0) {
+    property_table_->horizontalScrollBar()->setValue(0);
+  } else {
+    property_table_->scrollTo(table_model_->index(0, points), QAbstractItemView::EnsureVisible);
+  }
 }
 
 void MainWindow::clear_message() {
   message_label_->clear();
   set_background(message_label_, kQuietBackground);
+  notice_label_->clear();
+  set_background(notice_label_, kQuietBackground);
 }
 
 void MainWindow::show_message(const QString& text) {
   show_as_message(message_label_, text);
+}
+
+void MainWindow::show_notices(const std::string& state, const std::string& chart) {
+  for (const std::string& notice : {state, chart}) {
+    if (!notice.empty()) add_notice(QString::fromStdString(notice));
+  }
+}
+
+void MainWindow::add_notice(const QString& notice) {
+  const QString shown = notice_label_->text();
+  notice_label_->setText(shown.isEmpty() ? notice : shown + "\n" + notice);
+  set_background(notice_label_, kNoticeBackground);
+  notice_label_->setFont(message_font());
 }
 
 void MainWindow::show_calculation_error(const char* what) {

@@ -11,6 +11,7 @@
 
 #include "app/chart_view.hpp"
 #include "app/energy_balance.hpp"
+#include "app/state_point.hpp"
 #include "app/table_model.hpp"
 
 class QAction;
@@ -26,10 +27,9 @@ namespace kelvora {
 class PropertyTableModel;
 class ProcessWork;
 
-// The entry rule: an edit inserting or deleting `edited_text`, leaving `content_after` in the
-// entry, goes through when it is a lone "." that leaves at most one "." behind, or when it is
-// made only of the digits 0-9.
-bool only_numbers(const QString& content_after, const QString& edited_text);
+// The entry rule: an edit goes through when the text it leaves is a number on its way for the
+// field: digits 0-9, at most one ".", and a leading "-" where the field allows it.
+bool only_numbers(const EntryField& field, const QString& content_after);
 
 // Loads the font the window depends on and maps the families it asks for ("Segoe UI",
 // "Helvetica", "Arial") to it, so that every machine draws the same text. Call once after
@@ -55,27 +55,44 @@ class MainWindow : public QMainWindow {
   void build_menus();
   QWidget* build_input_panel();
   QWidget* build_table_panel();
+  QLineEdit* make_entry(const QString& initial_text, std::function<const EntryField&()> field,
+                        const QString& accessible_name);
+  static QLabel* make_message_line(const char* object_name, const QString& description);
   void set_tab_order();
 
+  void follow_kind(const QString& kind);
   void check_point_process();
   void draw_point();
   void draw_process();
   void about();
   void run_enabled_action();
 
+  ChartPressure read_site() const;
+  std::string read_kind() const;
+  // The flow-rate entry in m³/h; empty is 0 with the request to add one.
+  double read_flow_rate();
+
   void refresh_table();
+  // Empties the message line and the notice line.
   void clear_message();
   void show_message(const QString& text);
+  void show_notices(const std::string& state, const std::string& chart);
+  void add_notice(const QString& notice);
   void show_calculation_error(const char* what);
   void show_energy_balance(double flow_rate, double pressure);
-  void show_energy(const EnergyBalance& balance);
+  void show_energy(const EnergyBalance& balance, double flow_rate);
   void finish_chart_update();
+  // Writes the snapshot into the working directory, else into the user's cache directory;
+  // answers where it went. Throws only when neither place takes it.
+  std::filesystem::path write_snapshot_with_fallback();
   // Runs a handler's protected steps: a failure ends them and shows the calculation error.
   void run_guarded(const std::function<void()>& steps);
 
   PropertyData data_ = startup_property_data();
   std::vector<ProcessPoint> process_points_;
+  std::vector<double> point_altitudes_;  // m, one per point of data_
   PowerResults powers_;
+  std::filesystem::path snapshot_path_;
 
   QAction* save_pdf_action_ = nullptr;
   QRadioButton* point_mode_radio_ = nullptr;
@@ -91,6 +108,7 @@ class MainWindow : public QMainWindow {
   PropertyTableModel* table_model_ = nullptr;
   QLabel* energy_label_ = nullptr;
   QLabel* message_label_ = nullptr;
+  QLabel* notice_label_ = nullptr;
   QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
   ProcessWork* process_work_ = nullptr;  // a child of the window

@@ -140,8 +140,10 @@ class MainWindowMonkeyTest : public WindowTest {
       }
       case Action::kSwitchMode: {
         const char* radio = pick(2) == 0 ? "radio_point" : "radio_process";
+        // Only a switch to the other mode resets; the mode already chosen changes nothing.
+        const bool switches = !find<QRadioButton>(radio)->isChecked();
         click(radio);
-        return {std::string("click ") + radio, TableEffect::kReset};
+        return {std::string("click ") + radio, switches ? TableEffect::kReset : TableEffect::kNone};
       }
       case Action::kShowPoint:
         click("btn_point");
@@ -204,13 +206,15 @@ class MainWindowMonkeyTest : public WindowTest {
     return columns;
   }
 
-  // The number conversions before a handler's guard (the altitude; for "Add Point" also a
-  // flow rate that is not empty) end it silently; every later failure is shown.
-  bool unguarded_inputs_accepted(TableEffect effect) const {
+  // The altitude and, for "Add Point", a flow rate that is not empty are read first; a
+  // refusal of either is shown like every other failure.
+  bool site_inputs_accepted(TableEffect effect) const {
     try {
       pressure_from_altitude_text(find<QLineEdit>("entry_alt")->text().toStdString());
       const QString flow = find<QLineEdit>("entry_flow")->text();
-      if (effect == TableEffect::kAddPoint && !flow.isEmpty()) parse_number(flow.toStdString());
+      if (effect == TableEffect::kAddPoint && !flow.isEmpty()) {
+        parse_entry(kFlowRateField, flow.toStdString());
+      }
       return true;
     } catch (const std::exception&) {
       return false;
@@ -218,9 +222,14 @@ class MainWindowMonkeyTest : public WindowTest {
   }
 
   void check_entries() const {
-    static const QRegularExpression number_text("^[0-9]*\\.?[0-9]*$");
+    // Only the flow rate can never be negative; the value entry keeps a minus typed for a
+    // kind that allows one when another kind is chosen.
+    static const QRegularExpression unsigned_text("^[0-9]*\\.?[0-9]*$");
+    static const QRegularExpression signed_text("^-?[0-9]*\\.?[0-9]*$");
     for (const char* name : kEntries) {
       const QString text = find<QLineEdit>(name)->text();
+      const QRegularExpression& number_text =
+          std::string_view(name) == "entry_flow" ? unsigned_text : signed_text;
       EXPECT_TRUE(number_text.match(text).hasMatch())
           << name << " holds \"" << text.toStdString() << "\"";
     }
@@ -252,11 +261,11 @@ class MainWindowMonkeyTest : public WindowTest {
           ++tally_.at_limit;
           EXPECT_EQ(message, kTooManyPoints);
           EXPECT_EQ(after, before) << "an eleventh point changed the table";
-        } else if (!unguarded_inputs_accepted(effect)) {
-          ++tally_.silent;
+        } else if (!site_inputs_accepted(effect)) {
+          ++tally_.site_refusals;
           EXPECT_EQ(after, before) << "a refused altitude or flow changed the table";
-          EXPECT_TRUE(message.isEmpty())
-              << "a silent refusal showed \"" << message.toStdString() << "\"";
+          EXPECT_TRUE(failure_shown)
+              << "a refused altitude or flow showed \"" << message.toStdString() << "\"";
         } else if (failure_shown) {
           ++tally_.failures;
           EXPECT_EQ(after, before) << "a refused point changed the table";
@@ -273,7 +282,7 @@ class MainWindowMonkeyTest : public WindowTest {
   std::mt19937 random_;
   // What the pressed buttons led to.
   struct {
-    int charts = 0, failures = 0, at_limit = 0, silent = 0;
+    int charts = 0, failures = 0, at_limit = 0, site_refusals = 0;
   } tally_;
 };
 
@@ -306,7 +315,8 @@ TEST_F(MainWindowMonkeyTest, RandomActionsKeepTheWindowConsistent) {
     if (HasFailure()) break;
   }
   std::cout << "monkey: " << tally_.charts << " charts, " << tally_.failures << " failures shown, "
-            << tally_.at_limit << " ten-point refusals, " << tally_.silent << " silent refusals\n";
+            << tally_.at_limit << " ten-point refusals, " << tally_.site_refusals
+            << " altitude or flow refusals\n";
   EXPECT_GT(tally_.charts, 0) << "no action ever drew a chart";
 }
 

@@ -156,36 +156,38 @@ TEST_F(MainWindowTest, StartsInPointModeWithTheStartupLabelsAndNothingElse) {
   }
 }
 
-TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrder) {
+TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
+  // Each entry as its text (the mnemonic marked by "&") and its shortcut.
   std::vector<std::string> entries;
   for (QAction* menu : window_->menuBar()->actions()) {
     entries.push_back(menu->text().toStdString() + ":");
     for (QAction* action : menu->menu()->actions()) {
-      entries.push_back(action->text().toStdString());
+      entries.push_back(action->text().toStdString() + " " +
+                        action->shortcut().toString(QKeySequence::PortableText).toStdString());
     }
     EXPECT_FALSE(menu->menu()->isTearOffEnabled());
   }
-  // Separators have no text.
-  EXPECT_EQ(entries, (std::vector<std::string>{"File:",
-                                               "Save As PDF",
-                                               "Open Process...",
-                                               "Save Process...",
-                                               "Recent Processes",
-                                               "Export Table as CSV...",
-                                               "",
-                                               "Exit",
-                                               "Edit:",
-                                               "Undo",
-                                               "Redo",
-                                               "",
-                                               "Remove Last Point",
-                                               "Remove Selected Point",
-                                               "Replace Selected Point",
-                                               "Mix Two Streams...",
-                                               "",
-                                               "Copy Table Cells",
-                                               "Help:",
-                                               "About"}));
+  // Separators have no text and no shortcut.
+  EXPECT_EQ(entries, (std::vector<std::string>{"&File:",
+                                               "Save As &PDF Ctrl+S",
+                                               "&Open Process... Ctrl+O",
+                                               "&Save Process... Ctrl+Shift+S",
+                                               "&Recent Processes ",
+                                               "&Export Table as CSV... ",
+                                               " ",
+                                               "E&xit Ctrl+Q",
+                                               "&Edit:",
+                                               "&Undo Ctrl+Z",
+                                               "&Redo Ctrl+Shift+Z",
+                                               " ",
+                                               "Remove &Last Point ",
+                                               "Remove &Selected Point ",
+                                               "Re&place Selected Point ",
+                                               "&Mix Two Streams... ",
+                                               " ",
+                                               "&Copy Table Cells Ctrl+C",
+                                               "&Help:",
+                                               "&About F1"}));
 }
 
 TEST_F(MainWindowTest, OffersTheFourKindsInAFixedList) {
@@ -205,13 +207,18 @@ TEST_F(MainWindowTest, TableHasElevenCentredColumnsWiderThanItsPanel) {
   ASSERT_EQ(model->columnCount(), 11);
   EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Property");
   EXPECT_EQ(model->headerData(10, Qt::Horizontal).toString(), "P10");
-  // The label column holds the longest label; the point columns are alike and hold a value.
+  // The labels stand in the row header, which does not scroll away; it holds the longest label.
+  // The point columns are alike and hold a value.
+  QHeaderView* labels = tree()->verticalHeader();
+  EXPECT_TRUE(labels->isVisible());
+  EXPECT_TRUE(tree()->isColumnHidden(0));
   const QFontMetrics metrics = tree()->fontMetrics();
-  for (const std::string& text : kStartupLabelColumn) {
-    EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text)), tree()->columnWidth(0))
-        << text;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QString text = model->headerData(row, Qt::Vertical).toString();
+    EXPECT_EQ(text.toStdString(), kStartupLabelColumn[row]);
+    EXPECT_LE(metrics.horizontalAdvance(text), labels->width()) << text.toStdString();
   }
-  EXPECT_GT(tree()->columnWidth(0), tree()->columnWidth(1));
+  EXPECT_GT(labels->width(), tree()->columnWidth(1));
   for (int c = 1; c < 11; ++c) {
     EXPECT_EQ(tree()->columnWidth(c), tree()->columnWidth(1)) << c;
   }
@@ -231,10 +238,29 @@ TEST_F(MainWindowTest, ExposesNamesForScreenReaders) {
       {"entry_alt", "Altitude (m)"},
       {"entry_flow", "Flow Rate (m3/h)"},
       {"entry_T", "Tdb (°C)"},
-      {"entry_selected", "Second property value"}};
+      {"entry_selected", "Wet bulb temperature (°C)"}};
   for (const auto& [name, accessible] : names) {
     EXPECT_EQ(entry(name)->accessibleName(), QString::fromUtf8(accessible)) << name;
   }
+  // The value entry is named for the kind chosen.
+  const char* const kind_names[] = {"Wet bulb temperature (°C)", "Relative humidity (%)",
+                                    "Specific enthalpy (kJ/kg)", "Humidity ratio (g/kg)"};
+  for (int kind = 3; kind >= 0; --kind) {
+    choose_kind(kind);
+    EXPECT_EQ(entry("entry_selected")->accessibleName(), QString::fromUtf8(kind_names[kind]));
+  }
+  // The chart is named, and its description states what it shows.
+  show_point();
+  EXPECT_EQ(canvas()->accessibleName(), "Psychrometric chart");
+  EXPECT_EQ(canvas()->accessibleDescription(),
+            "Psychrometric chart at 101.325 kPa at 0 m with the point 25 °C, 63.5 % relative "
+            "humidity");
+  switch_to_process();
+  add_state("30", 3, "10");
+  add_state("20", 3, "8");
+  EXPECT_EQ(canvas()->accessibleDescription(),
+            "Psychrometric chart at 101.325 kPa at 0 m with the process P1 30 °C, 10 g/kg, P2 "
+            "20 °C, 8 g/kg");
   EXPECT_EQ(tree()->accessibleName(), "Property table");
   EXPECT_EQ(label("output_energy")->accessibleDescription(), "Energy balance");
   EXPECT_EQ(label("output_label")->accessibleDescription(), "Messages");
@@ -275,7 +301,7 @@ struct TypingCase {
 
 class EntryTyping : public MainWindowTest, public testing::WithParamInterface<TypingCase> {};
 
-TEST_P(EntryTyping, KeepsOnlyDigitsAndOnePoint) {
+TEST_P(EntryTyping, KeepsOnlyANumber) {
   const TypingCase& c = GetParam();
   for (const char* name : {"entry_alt", "entry_flow", "entry_T", "entry_selected"}) {
     type_into(name, c.start);
@@ -285,43 +311,111 @@ TEST_P(EntryTyping, KeepsOnlyDigitsAndOnePoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryTyping,
-                         testing::Values(TypingCase{"MinusRefused", "", "-7", "7"},
+                         testing::Values(TypingCase{"MinusInsideRefused", "4", "-7", "47"},
                                          TypingCase{"SecondPointRefused", "1.5", ".2", "1.52"},
+                                         TypingCase{"DecimalCommaIsThePoint", "", "2,5", "2.5"},
+                                         TypingCase{"SecondCommaRefused", "1.5", ",2", "1.52"},
                                          TypingCase{"LeadingPointAccepted", "", ".5", ".5"},
                                          TypingCase{"ExponentAndBlankRefused", "2", "e3 ", "23"},
                                          TypingCase{"LettersRefused", "", "abc", ""}),
                          case_name);
 
-TEST_F(MainWindowTest, PasteAndMultiCharacterDeletionPassOnlyWhenAllDigits) {
-  QLineEdit* line = entry("entry_T");
-  line->clear();
-  QApplication::clipboard()->setText("25");
-  line->paste();
-  EXPECT_EQ(line->text(), "25");
-  QApplication::clipboard()->setText("2.5");
-  line->paste();
-  EXPECT_EQ(line->text(), "25");
-
-  type_into("entry_T", "2.5");
-  line->selectAll();
-  QTest::keyClick(line, Qt::Key_Delete);
-  EXPECT_EQ(line->text(), "2.5");  // "2.5" is not all digits
-  line->setCursorPosition(2);
-  QTest::keyClick(line, Qt::Key_Backspace);
-  EXPECT_EQ(line->text(), "25");  // a single "." always goes
-  line->selectAll();
-  QTest::keyClick(line, Qt::Key_Delete);
-  EXPECT_EQ(line->text(), "");
+TEST_F(MainWindowTest, LeadingMinusWhereTheQuantityCanBeNegative) {
+  struct Case {
+    const char* entry;
+    int kind;
+    const char* expected;  // after typing "-7"
+  };
+  const Case cases[] = {
+      {"entry_alt", 0, "-7"},      {"entry_T", 0, "-7"},
+      {"entry_flow", 0, "7"},      {"entry_selected", 0, "-7"},  // wet bulb
+      {"entry_selected", 1, "7"},                                // relative humidity
+      {"entry_selected", 2, "-7"},                               // enthalpy
+      {"entry_selected", 3, "7"},                                // humidity ratio
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entry << " kind " << c.kind);
+    choose_kind(c.kind);
+    type_into(c.entry, "-7");
+    EXPECT_EQ(entry(c.entry)->text(), c.expected);
+    QTest::keyClicks(entry(c.entry), "-");
+    EXPECT_EQ(entry(c.entry)->text(), c.expected);  // one minus, and only in front
+  }
 }
 
-TEST(OnlyNumbers, JudgesTheEditedTextAndTheResult) {
-  EXPECT_TRUE(only_numbers("12", "2"));
-  EXPECT_TRUE(only_numbers("1.", "."));
-  EXPECT_FALSE(only_numbers("1..", "."));
-  EXPECT_TRUE(only_numbers("", "."));  // deleting the only point
-  EXPECT_FALSE(only_numbers("1.5", "1.5"));
-  EXPECT_FALSE(only_numbers("-", "-"));
-  EXPECT_FALSE(only_numbers("\u0663", "\u0663"));  // digits of other scripts do not parse
+TEST_F(MainWindowTest, NegativeEntriesGiveWinterStatesBelowSeaLevel) {
+  type_into("entry_alt", "-430");
+  type_into("entry_T", "-10");
+  choose_kind(1);
+  type_into("entry_selected", "80");
+  show_point();
+  ASSERT_TRUE(message().isEmpty()) << message().toStdString();
+  // 101.325 (1 + 2.25577e-5 * 430)^5.2559 kPa, and the -10 °C state worked by hand in the
+  // evaluator's tests (1.2788 g/kg).
+  EXPECT_EQ(cell(0, 1), "106.598");
+  EXPECT_EQ(cell(1, 1), "-10.0");
+  EXPECT_NEAR(cell(5, 1).toDouble(), 1.2788 * 101.325 / 106.598, 0.002);
+}
+
+TEST_F(MainWindowTest, TypingOverASelectionAndPastingWorkLikeTyping) {
+  QLineEdit* line = entry("entry_selected");
+  type_into("entry_selected", "25.15");
+  line->selectAll();
+  QTest::keyClicks(line, "40");
+  EXPECT_EQ(line->text(), "40");
+  type_into("entry_selected", "25.15");
+  QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(line, Qt::Key_Backspace);
+  EXPECT_EQ(line->text(), "");
+
+  QApplication::clipboard()->setText("2.5");
+  line->paste();
+  EXPECT_EQ(line->text(), "2.5");
+  EXPECT_TRUE(message().isEmpty());
+  line->selectAll();
+  QApplication::clipboard()->setText("3,75");
+  line->paste();
+  EXPECT_EQ(line->text(), "3.75");
+}
+
+TEST_F(MainWindowTest, AnInvalidPasteIsRefusedWithAMessageNamingTheField) {
+  struct Case {
+    const char* entry;
+    const char* pasted;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"entry_T", "2.5x",
+       "Dry bulb temperature: \"2.5x\" cannot be pasted; only digits, one decimal point and a "
+       "leading minus fit here"},
+      {"entry_flow", "-50",
+       "Flow rate: \"-50\" cannot be pasted; only digits and one decimal point fit here"},
+      {"entry_alt", "1 000",
+       "Altitude: \"1 000\" cannot be pasted; only digits, one decimal point and a leading "
+       "minus fit here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    QLineEdit* line = entry(c.entry);
+    const QString before = line->text();
+    line->selectAll();
+    QApplication::clipboard()->setText(c.pasted);
+    line->paste();
+    EXPECT_EQ(line->text(), before);
+    EXPECT_EQ(message().toStdString(), c.message);
+  }
+}
+
+TEST(OnlyNumbers, JudgesTheTextTheEditLeaves) {
+  EXPECT_TRUE(only_numbers(kFlowRateField, "12"));
+  EXPECT_TRUE(only_numbers(kFlowRateField, "1."));
+  EXPECT_FALSE(only_numbers(kFlowRateField, "1.."));
+  EXPECT_TRUE(only_numbers(kFlowRateField, ""));
+  EXPECT_FALSE(only_numbers(kFlowRateField, "-"));
+  EXPECT_TRUE(only_numbers(kDryBulbField, "-"));
+  EXPECT_TRUE(only_numbers(kAltitudeField, "-430"));
+  EXPECT_FALSE(only_numbers(kDryBulbField, "1-"));
+  EXPECT_FALSE(only_numbers(kDryBulbField, "\u0663"));  // digits of other scripts do not parse
 }
 
 TEST_F(MainWindowTest, StartsWithAnEmptyFigureOfTheDefaultSize) {
@@ -451,27 +545,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "25 °C"}),
     case_name);
 
-TEST_F(MainWindowTest, UnreadableAltitudeOnlyClearsTheMessage) {
-  type_into("entry_T", "");
+TEST_F(MainWindowTest, UnreadableAltitudeIsShownNamingTheField) {
   show_point();
-  ASSERT_FALSE(message().isEmpty());
-  for (const char* altitude : {"", ".", "50000"}) {
-    type_into("entry_T", "25");
-    type_into("entry_alt", altitude);
+  const std::vector<std::string> shown = column(1);
+  QWidget* view = canvas();
+  struct Case {
+    const char* altitude;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "Altitude: not a number"},
+      {".", "Altitude: \".\" is not a number"},
+      {"-", "Altitude: \"-\" is not a number"},
+      {"50000", "Altitude: above 44,330 m, where the standard atmosphere ends"},
+      {"-600", "Altitude -600 m is below -500 m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.altitude);
+    type_into("entry_alt", c.altitude);
     show_point();
-    EXPECT_TRUE(message().isEmpty()) << altitude;
-    EXPECT_EQ(label("output_label")->palette().color(QPalette::Window), QColor("#f0f5f5"));
-    EXPECT_EQ(filled_point_columns(), 0) << altitude;
+    EXPECT_EQ(message(), kCalculationError + QString::fromUtf8(c.message));
+    EXPECT_EQ(label("output_label")->palette().color(QPalette::Window), QColor("#cee9e6"));
+    EXPECT_EQ(column(1), shown);
+    EXPECT_EQ(canvas(), view);
   }
-  EXPECT_FALSE(save_pdf_action()->isEnabled());
 }
 
-TEST_F(MainWindowTest, UnwritableSnapshotFailsAfterTheTableUpdate) {
+TEST_F(MainWindowTest, UnwritableWorkingDirectorySendsTheSnapshotToTheCacheDirectory) {
   std::filesystem::create_directory("psychro_chart.png");  // a directory cannot be overwritten
   show_point();
+  EXPECT_TRUE(message().isEmpty()) << message().toStdString();
   EXPECT_EQ(column(1), default_point_column());
+  EXPECT_TRUE(std::filesystem::is_regular_file(cache_dir() / "kelvora" / "psychro_chart.png"));
+  EXPECT_TRUE(save_pdf_action()->isEnabled());
+
+  // With the cache refusing it too, the failure is shown after the table update.
+  std::filesystem::remove_all(cache_dir());
+  std::ofstream(cache_dir()) << "a file where the folder should be";
+  type_into("entry_selected", "18");
+  show_point();
+  EXPECT_EQ(column(1), expected_column(kKindWetBulb, "25", "18"));
   EXPECT_TRUE(message().startsWith(kCalculationError));
-  EXPECT_FALSE(save_pdf_action()->isEnabled());
 }
 
 TEST_F(MainWindowTest, ModeSwitchesEmptyTheTableAndOnlyPointModeClearsTheMessages) {
@@ -486,12 +600,15 @@ TEST_F(MainWindowTest, ModeSwitchesEmptyTheTableAndOnlyPointModeClearsTheMessage
   const QString energy = label("output_energy")->text();
   ASSERT_TRUE(energy.startsWith("Energy (total) "));
 
-  switch_to_process();  // the mode already chosen: table emptied, energy label kept
-  EXPECT_EQ(filled_point_columns(), 0);
+  switch_to_process();  // the mode already chosen: nothing changes
+  EXPECT_EQ(filled_point_columns(), 2);
   EXPECT_EQ(label("output_energy")->text(), energy);
+  switch_to_point();
+  switch_to_process();  // a real switch empties the table and the balance of the old process
+  EXPECT_EQ(filled_point_columns(), 0);
+  EXPECT_TRUE(label("output_energy")->text().isEmpty());
   add_state("20", 0, "15");
   EXPECT_EQ(cell(1, 1), "20.0");  // the process started again
-  EXPECT_EQ(label("output_energy")->text(), energy);
 
   type_into("entry_flow", "");
   add_state("22", 0, "15");
@@ -570,6 +687,9 @@ TEST_F(MainWindowTest, EmptyFlowAddsThePointWithZeroPowers) {
   EXPECT_EQ(label("output_energy")->text(),
             "Energy (total) 0.0 KW\n (sensible) 0.0 KW\n (latent) 0.0 KW");
   EXPECT_EQ(filled_point_columns(), 2);
+  add_state("20", 0, "15");  // a cooling: no flow times a falling enthalpy is still zero
+  EXPECT_EQ(label("output_energy")->text(),
+            "Energy (total) 0.0 KW\n (sensible) 0.0 KW\n (latent) 0.0 KW");
 }
 
 TEST_F(MainWindowTest, AFailedProcessPointAddsNothing) {
@@ -579,8 +699,8 @@ TEST_F(MainWindowTest, AFailedProcessPointAddsNothing) {
   EXPECT_EQ(message(), QString(kCalculationError) + "Relative humidity 101 % is above 100 %");
   EXPECT_EQ(filled_point_columns(), 1);
   type_into("entry_flow", ".");
-  add_state("26", 0, "20");  // the flow fails before the protected steps
-  EXPECT_TRUE(message().isEmpty());
+  add_state("26", 0, "20");
+  EXPECT_EQ(message(), QString(kCalculationError) + "Flow rate: \".\" is not a number");
   EXPECT_EQ(filled_point_columns(), 1);
 }
 
@@ -607,6 +727,121 @@ TEST_F(MainWindowTest, TheEleventhPointIsRefused) {
   EXPECT_EQ(filled_point_columns(), 10);
   EXPECT_EQ(cell(1, 10), "29.0");
   EXPECT_EQ(label("output_energy")->text(), energy);
+}
+
+TEST_F(MainWindowTest, ChartIsDrawnAtThePressureOfTheEnteredAltitude) {
+  // 2500 m: 101.325 (1 - 2.25577e-5 * 2500)^5.2559 = 74.682 kPa. At 35 °C the Hyland-Wexler
+  // saturation pressure (Handbook eq. 6) is 5.6278 kPa, so 40 % gives
+  // W = 0.621945 * 2.2511 / (74.682 - 2.2511) = 19.3297 g/kg, where the marker must sit.
+  type_into("entry_alt", "2500");
+  type_into("entry_T", "35");
+  choose_kind(1);
+  type_into("entry_selected", "40");
+  show_point();
+  ASSERT_TRUE(message().isEmpty()) << message().toStdString();
+  EXPECT_EQ(cell(5, 1), "19.3297");
+  const std::vector<const plotting::Line*> points = red_artists<plotting::Line>();
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0]->ydata().at(0), 19.3297, 0.0001);
+  const auto captions = [&] {
+    std::vector<std::string> texts;
+    for (const auto& artist : chart_axes().artists()) {
+      if (const auto* text = dynamic_cast<const plotting::Text*>(artist.get())) {
+        if (text->text().starts_with("Pressure")) texts.push_back(text->text());
+      }
+    }
+    return texts;
+  };
+  EXPECT_THAT(captions(), testing::ElementsAre("Pressure 74.682 kPa at 2500 m"));
+
+  // A process is drawn at the pressure of its newest point.
+  switch_to_process();
+  add_state("35", 1, "40");
+  type_into("entry_alt", "0");
+  add_state("25", 1, "50");
+  EXPECT_THAT(captions(), testing::ElementsAre("Pressure 101.325 kPa at 0 m"));
+}
+
+TEST_F(MainWindowTest, NoticeLineSaysWhatIsNotRealAirOrNotOnTheChart) {
+  QLabel* notice = label("output_notice");
+  show_point();
+  EXPECT_TRUE(notice->text().isEmpty());
+  choose_kind(3);
+  type_into("entry_selected", "30");  // 147.1 % at 25 °C, the table value of the evaluator
+  show_point();
+  EXPECT_TRUE(message().isEmpty());
+  EXPECT_EQ(notice->text(), "above saturation: RH 147.1 % — fog");
+  EXPECT_EQ(cell(3, 1), "147.1");  // the values stay as they are
+
+  type_into("entry_T", "70");
+  type_into("entry_selected", "10");
+  show_point();
+  EXPECT_EQ(
+      notice->text(),
+      "outside the chart (-10 to 63 °C, 0 to 40 g/kg), not drawn: the point (70 °C, 10 g/kg)");
+  EXPECT_EQ(filled_point_columns(), 1);
+
+  type_into("entry_T", "25");
+  show_point();  // a good state clears the notice
+  EXPECT_TRUE(notice->text().isEmpty());
+
+  switch_to_process();
+  add_state("30", 3, "10");
+  add_state("70", 3, "10");
+  add_state("20", 3, "45");
+  // The newest state first: 45 g/kg at 101.325 kPa is p_w = 101325 * 0.045 / 0.666945
+  // = 6836.6 Pa, against 2338.8 Pa saturated at 20 °C: 292.3 %.
+  EXPECT_EQ(notice->text().toStdString(),
+            "above saturation: RH 292.3 % — fog\noutside the chart (-10 to 63 °C, 0 to 40 g/kg), "
+            "not drawn: P2 (70 °C, 10 g/kg), P3 (20 °C, 45 g/kg)");
+}
+
+TEST_F(MainWindowTest, AMissingSplitOfThePowerIsExplained) {
+  switch_to_process();
+  type_into("entry_flow", "1000");
+  add_state("40", 3, "10");
+  add_state("20", 3, "10.05");  // cooling with slight humidification: latent power would be < 0
+  ASSERT_TRUE(label("output_energy")->text().contains(" (sensible) - KW"));
+  const QString why =
+      "Sensible and latent power not shown: total minus sensible power has the opposite sign of "
+      "the change in humidity ratio, so the split would be meaningless";
+  EXPECT_EQ(label("output_energy")->toolTip(), why);
+  EXPECT_EQ(label("output_notice")->text(), why);
+  add_state("20", 3, "15");
+  EXPECT_TRUE(label("output_energy")->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, NewestPointIsScrolledIntoViewBesideTheFixedLabels) {
+  QTableView* table = tree();
+  const auto fully_visible = [&](int column) {
+    const QRect cell_rect = table->visualRect(table->model()->index(0, column));
+    return cell_rect.left() >= 0 && cell_rect.right() < table->viewport()->width();
+  };
+  switch_to_process();
+  for (int i = 0; i < 8; ++i) {
+    add_state(QString::number(20 + i), 1, "50");
+    EXPECT_TRUE(fully_visible(i + 1)) << "P" << i + 1;
+  }
+  EXPECT_GT(table->horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(table->verticalHeader()->isVisible());  // the labels stay beside the points
+  table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+  switch_to_point();
+  show_point();
+  EXPECT_EQ(table->horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(fully_visible(1));
+}
+
+TEST_F(MainWindowTest, FocusStartsInTheFirstEntryAndTabLeavesTheTable) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  EXPECT_EQ(QApplication::focusWidget(), entry("entry_alt"));
+  show_point();
+  tree()->setFocus();
+  QTest::keyClick(tree(), Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), tree());
+  tree()->setFocus();
+  QTest::keyClick(tree(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_NE(QApplication::focusWidget(), tree());
 }
 
 TEST(ScaleLanczos, KeepsFlatColoursAndTransparencyAtTheRequestedSize) {

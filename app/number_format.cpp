@@ -52,6 +52,12 @@ std::string format_number(double value) {
   return plain;
 }
 
+std::string format_plain_number(double value) {
+  std::string text = format_number(value);
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+}
+
 std::string format_value(const TableValue& value) {
   struct Writer {
     std::string operator()(double number) const { return format_number(number); }

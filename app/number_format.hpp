@@ -18,6 +18,9 @@ using TableValue = std::variant<double, long long, std::string>;
 // form below 1e-4 and from 1e16 up in magnitude ("1e-05", "1e+16").
 std::string format_number(double value);
 
+// A number in a sentence: as format_number without the ".0" of whole values ("25", "100.5").
+std::string format_plain_number(double value);
+
 // Doubles as format_number, integers without a point ("0"), texts unchanged.
 std::string format_value(const TableValue& value);
 

@@ -110,6 +110,14 @@ std::vector<ChartSegment> mixing_lines_of(const ProcessState& state) {
   return lines;
 }
 
+// The altitude (m) of a point; a mixed point is at its streams' common one.
+double altitude_of(const PointSpec& point) {
+  if (const auto* entered = std::get_if<EnteredPoint>(&point.source)) {
+    return parse_entry(kAltitudeField, entered->altitude);
+  }
+  return altitude_of(std::get<MixedPoint>(point.source).streams.at(0));
+}
+
 }  // namespace
 
 ProcessWork::ProcessWork(MainWindow& window) : QObject(&window), window_(window) {
@@ -129,28 +137,32 @@ void ProcessWork::build_menus(QMenuBar* menu_bar) {
     file_menu->insertAction(before, action);
     return action;
   };
-  add_file_action("Open Process...", [this] { open_process(); })->setShortcut(QKeySequence::Open);
-  add_file_action("Save Process...", [this] { save_process(); })->setShortcut(QKeySequence::Save);
-  recent_menu_ = new QMenu("Recent Processes", file_menu);
+  add_file_action("&Open Process...", [this] {
+    open_process();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  add_file_action("&Save Process...", [this] {
+    save_process();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  recent_menu_ = new QMenu("&Recent Processes", file_menu);
   file_menu->insertMenu(before, recent_menu_);
-  add_file_action("Export Table as CSV...", [this] { export_table_csv(); });
+  add_file_action("&Export Table as CSV...", [this] { export_table_csv(); });
   file_menu->insertSeparator(before);
   rebuild_recent_menu();
 
-  QMenu* edit_menu = new QMenu("Edit", menu_bar);
+  QMenu* edit_menu = new QMenu("&Edit", menu_bar);
   menu_bar->insertMenu(menu_bar->actions().value(1), edit_menu);
-  undo_action_ = edit_menu->addAction("Undo", this, &ProcessWork::undo);
+  undo_action_ = edit_menu->addAction("&Undo", this, &ProcessWork::undo);
   undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redo_action_ = edit_menu->addAction("Redo", this, &ProcessWork::redo);
+  redo_action_ = edit_menu->addAction("&Redo", this, &ProcessWork::redo);
   redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   edit_menu->addSeparator();
-  edit_menu->addAction("Remove Last Point", this, &ProcessWork::remove_last_point);
-  edit_menu->addAction("Remove Selected Point", this, &ProcessWork::remove_selected_point);
-  edit_menu->addAction("Replace Selected Point", this, &ProcessWork::replace_selected_point);
-  edit_menu->addAction("Mix Two Streams...", this, &ProcessWork::open_mixing_dialog);
+  edit_menu->addAction("Remove &Last Point", this, &ProcessWork::remove_last_point);
+  edit_menu->addAction("Remove &Selected Point", this, &ProcessWork::remove_selected_point);
+  edit_menu->addAction("Re&place Selected Point", this, &ProcessWork::replace_selected_point);
+  edit_menu->addAction("&Mix Two Streams...", this, &ProcessWork::open_mixing_dialog);
   edit_menu->addSeparator();
-  QAction* copy = edit_menu->addAction("Copy Table Cells", this, &ProcessWork::copy_selection);
-  copy->setShortcut(QKeySequence::Copy);
+  QAction* copy = edit_menu->addAction("&Copy Table Cells", this, &ProcessWork::copy_selection);
+  copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   // Ctrl+C copies the table's cells while the table has the focus; entries keep their own.
   copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   window_.property_table_->addAction(copy);
@@ -441,6 +453,7 @@ void ProcessWork::apply_state() {
     const ProcessResults results = evaluate_process(state);
     window_.process_points_ = results.chart_points;
     window_.data_ = results.table;
+    window_.point_altitudes_.clear();
     window_.refresh_table();
     fill_step_table(results);
     if (!results.total) {
@@ -449,10 +462,19 @@ void ProcessWork::apply_state() {
     if (results.points.empty()) {
       return;
     }
+    window_.point_altitudes_.clear();
+    for (const PointSpec& point : state.points) {
+      window_.point_altitudes_.push_back(altitude_of(point));
+    }
+    // The chart is drawn for the air of the newest point, as "Add Point" draws it.
+    const StatePoint& newest = results.points.back().state;
+    const ChartPressure air{newest.P, window_.point_altitudes_.back()};
+    window_.show_notices(state_notice(newest),
+                         outside_chart_notice(results.chart_points, !point_mode));
     if (point_mode) {
-      window_.chart_view_->show_point(results.points[0].state.Tdb, results.points[0].state.RH);
+      window_.chart_view_->show_point(newest.Tdb, newest.RH, air);
     } else {
-      window_.chart_view_->show_process(results.chart_points, mixing_lines_of(state));
+      window_.chart_view_->show_process(results.chart_points, air, mixing_lines_of(state));
     }
     window_.finish_chart_update();
     show_powers(results);
@@ -462,7 +484,7 @@ void ProcessWork::apply_state() {
 
 void ProcessWork::show_powers(const ProcessResults& results) {
   if (results.total) {
-    window_.show_energy(*results.total);
+    window_.show_energy(*results.total, flow_rate_of(document_.state().flow));
   }
 }
 

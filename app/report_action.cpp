@@ -31,7 +31,7 @@ void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) 
   if (!destination) return;
   try {
     const ReportInput input{.logo = asset_path("logo.png"),
-                            .chart_snapshot = std::filesystem::absolute(kSnapshotFileName),
+                            .chart_snapshot = snapshot_path_,
                             .data = data_,
                             .flow_entry = flow_entry_->text().toStdString(),
                             .powers = powers_,
@@ -40,6 +40,7 @@ void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) 
   } catch (const std::exception& error) {
     // The window stays as it was; the report simply is not written.
     std::cerr << "Cannot save the PDF report: " << error.what() << '\n';
+    show_message("Cannot save the PDF report\n" + QString::fromUtf8(error.what()));
   }
 }
 

@@ -145,17 +145,17 @@ TEST_F(ReportTest, EnergyLinesShowFlowAndPowersOfTheLastBalance) {
   const Case cases[] = {
       {"computed",
        "1500",
-       {12.34, 5.0, 7.34},
+       {12.34, 5.0, 7.34, std::nullopt},
        {"Flow Rate : 1500.0 m3/h", "Total Power : 12.34 KW", "Sensible Power : 5.0 KW",
         "Latent Power : 7.34 KW"}},
       {"flow emptied after the balance",
        "",
-       {0.0, 0.0, 0LL},
+       {0.0, 0.0, 0LL, std::nullopt},
        {"Flow Rate : 0 m3/h", "Total Power : 0.0 KW", "Sensible Power : 0.0 KW",
         "Latent Power : 0 KW"}},
       {"sign conflict",
        ".5",
-       {-3.25, std::string("-"), std::string("-")},
+       {-3.25, std::string("-"), std::string("-"), std::nullopt},
        {"Flow Rate : 0.5 m3/h", "Total Power : -3.25 KW", "Sensible Power : - KW",
         "Latent Power : - KW"}},
       {"no balance in this run",
@@ -177,7 +177,7 @@ TEST_F(ReportTest, EnergyLinesShowFlowAndPowersOfTheLastBalance) {
 
 TEST_F(ReportTest, BlanksInCaptionsValuesAndFooterAreKept) {
   input_.data = table_of(2);
-  input_.powers = {1.25, 0LL, 1.25};
+  input_.powers = {1.25, 0LL, 1.25, std::nullopt};
   const auto pdf = write();
   std::vector<PdfWord> words = testing::read_words(pdf);
   const auto find = [&](const std::string& text, size_t occurrence = 0) {

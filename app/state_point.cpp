@@ -63,13 +63,6 @@ bool is_unsigned_decimal(std::string_view text) {
   return digits > 0 && points <= 1 && digits + points == static_cast<long>(text.size());
 }
 
-// A number as the user would write it: shortest round-trip text, no ".0" on whole values.
-std::string plain_number(double value) {
-  std::string text = format_number(value);
-  if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
-  return text;
-}
-
 std::string fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -79,14 +72,15 @@ std::string fixed(double value, int decimals) {
 // "Relative humidity 100.5 %"
 std::string quantity(const EntryField& field, double value) {
   std::string text(field.name);
-  text.append(" ").append(plain_number(value)).append(" ").append(field.unit);
+  text.append(" ").append(format_plain_number(value)).append(" ").append(field.unit);
   return text;
 }
 
 // A total or vapour pressure as the table shows it: kPa, or psi.
 std::string pressure_text(UnitSystem units, double pressure) {
   const UnitTerms& t = terms(units);
-  return plain_number(round_to(pressure / t.pressure_scale, units == UnitSystem::SI ? 3 : 4)) +
+  return format_plain_number(
+             round_to(pressure / t.pressure_scale, units == UnitSystem::SI ? 3 : 4)) +
          " " + std::string(t.pressure_unit);
 }
 
@@ -95,8 +89,8 @@ std::string pressure_text(UnitSystem units, double pressure) {
 }
 
 [[noreturn]] void refuse_range(const EntryField& field, double value, double low, double high) {
-  const std::string bound =
-      value > high ? " is above " + plain_number(high) : " is below " + plain_number(low);
+  const std::string bound = value > high ? " is above " + format_plain_number(high)
+                                         : " is below " + format_plain_number(low);
   refuse(field, quantity(field, value) + bound + " " + std::string(field.unit));
 }
 
@@ -111,7 +105,7 @@ bool in_range(double value, double low, double high) {
   if (!in_range(Tdb, t.lowest_temperature, t.highest_temperature)) {
     refuse_range(t.dry_bulb, Tdb, t.lowest_temperature, t.highest_temperature);
   }
-  const std::string at_dry_bulb = plain_number(Tdb) + " " + std::string(t.temperature_unit);
+  const std::string at_dry_bulb = format_plain_number(Tdb) + " " + std::string(t.temperature_unit);
   if (library_message == kWetBulbAboveDryBulb) {
     refuse(field, quantity(field, value) + " is above the dry bulb temperature " + at_dry_bulb);
   }
@@ -122,8 +116,9 @@ bool in_range(double value, double low, double high) {
   if (library_message == kRelHumOutOfRange && value > 100) refuse_range(field, value, 0, 100);
   if (library_message == kNegativeHumRatio && field.name == kEnthalpyField.name) {
     const double dry_air = hygrocalc::GetDryAirEnthalpy(units, Tdb) / t.enthalpy_scale;
-    refuse(field, quantity(field, value) + " is below " + plain_number(round_to(dry_air, 2)) + " " +
-                      std::string(field.unit) + ", the enthalpy of dry air at " + at_dry_bulb);
+    refuse(field, quantity(field, value) + " is below " +
+                      format_plain_number(round_to(dry_air, 2)) + " " + std::string(field.unit) +
+                      ", the enthalpy of dry air at " + at_dry_bulb);
   }
   if (library_message == kVapourPressureInvalid) {
     refuse(field, quantity(field, value) + " at " + pressure_text(units, P) +
@@ -244,10 +239,11 @@ void add_notices(UnitSystem units, const StatePoint& point, std::vector<std::str
     const double lowest = lowest_wet_bulb(units, point);
     if (point.Twb < round_to(lowest, 2)) {
       const double minimum = round_to(hygrocalc::MIN_HUM_RATIO * t.hum_ratio_scale, 4);
-      notices.push_back(
-          "wet bulb " + plain_number(point.Twb) + degrees + " below " + fixed(lowest, 2) + degrees +
-          ", the wet bulb of dry air: humidity ratio held at the minimum " + plain_number(minimum) +
-          " " + std::string(value_field(units, SecondProperty::HumRatio).unit));
+      notices.push_back("wet bulb " + format_plain_number(point.Twb) + degrees + " below " +
+                        fixed(lowest, 2) + degrees +
+                        ", the wet bulb of dry air: humidity ratio held at the minimum " +
+                        format_plain_number(minimum) + " " +
+                        std::string(value_field(units, SecondProperty::HumRatio).unit));
     }
   }
 }
@@ -320,8 +316,8 @@ double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, d
   // -500 m, and 44,330 m where the standard atmosphere ends, in m or ft.
   const double lowest = si ? kLowestAltitude : kLowestAltitude / 0.3048;
   if (altitude < lowest) {
-    refuse(field, quantity(field, altitude) + " is below " + plain_number(round_to(lowest, 0)) +
-                      " " + std::string(field.unit));
+    refuse(field, quantity(field, altitude) + " is below " +
+                      format_plain_number(round_to(lowest, 0)) + " " + std::string(field.unit));
   }
   try {
     return hygrocalc::GetStandardAtmPressure(units, altitude);

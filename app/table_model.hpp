@@ -52,6 +52,7 @@ struct PowerResults {
   std::optional<TableValue> total;
   std::optional<TableValue> sensible;
   std::optional<TableValue> latent;
+  std::optional<double> flow_rate;  // m³/h, the flow the powers were computed for
 };
 
 }  // namespace kelvora

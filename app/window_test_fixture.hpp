@@ -43,6 +43,9 @@ class WindowTest : public ::testing::Test {
     open_window();
   }
 
+  // The user's cache directory, where the snapshot goes when the working directory refuses it.
+  std::filesystem::path cache_dir() const { return dir_ / "cache"; }
+
   void TearDown() override {
     window_.reset();
     std::filesystem::current_path(previous_dir_);
@@ -53,6 +56,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(work_dir_.isValid());
     previous_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache_dir().string()));
   }
 
   void open_window() {
@@ -76,10 +80,10 @@ class WindowTest : public ::testing::Test {
     find<QLineEdit>(name)->setText(text);
   }
 
-  // A menu entry by its text; a missing one fails the test.
+  // A menu entry by its text without the mnemonic mark; a missing one fails the test.
   QAction* menu_action(const QString& text) const {
     for (QAction* action : window_->findChildren<QAction*>()) {
-      if (action->text() == text) {
+      if (QString(action->text()).remove(QLatin1Char('&')) == text) {
         return action;
       }
     }

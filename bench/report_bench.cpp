@@ -50,7 +50,7 @@ struct Fixture {
           input.data, {101.325, 25.0 + point, 20.0, 63.2, 17.58, 12.6342, 57.34, 0.86, 1.163});
     }
     input.flow_entry = "1500";
-    input.powers = {4.23, 5.02, -0.79};
+    input.powers = {4.23, 5.02, -0.79, 1000.0};
   }
   ~Fixture() { fs::remove_all(folder); }
 };
