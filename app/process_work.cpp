@@ -1,6 +1,7 @@
 #include "app/process_work.hpp"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -442,7 +444,11 @@ void ProcessWork::copy_selection() const {
 void ProcessWork::apply_state() {
   const ProcessState& state = document_.state();
   const bool point_mode = state.mode == ProcessMode::Point;
-  (point_mode ? window_.point_mode_radio_ : window_.process_mode_radio_)->setChecked(true);
+  {
+    // The window's own switch would empty the process this state brings.
+    const QSignalBlocker modes(window_.point_mode_radio_->group());
+    (point_mode ? window_.point_mode_radio_ : window_.process_mode_radio_)->setChecked(true);
+  }
   window_.show_point_button_->setEnabled(point_mode);
   window_.add_point_button_->setEnabled(!point_mode);
   applying_ = true;

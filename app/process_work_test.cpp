@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 
 #include "app/process_file.hpp"
 #include "app/window_test_fixture.hpp"
@@ -84,6 +85,7 @@ class ProcessWorkTest : public WindowTest {
   QString energy() const { return find<QLabel>("output_energy")->text(); }
 
   void select_column(int column) const {
+    tree()->scrollTo(tree()->model()->index(0, column));
     QHeaderView* header = tree()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 5, 5));
@@ -160,11 +162,21 @@ TEST_F(ProcessWorkTest, RemovingPointsIsUndoneInOneStep) {
 
 TEST_F(ProcessWorkTest, ASelectionThatIsNotOnePointColumnChangesNothing) {
   build_process();
-  for (int column : {0, 5}) {  // the label column, a column without a point
-    select_column(column);
+  const std::pair<const char*, std::function<void()>> selections[] = {
+      {"a row, by its label",
+       [this] {
+         QHeaderView* labels = tree()->verticalHeader();
+         QTest::mouseClick(labels->viewport(), Qt::LeftButton, {},
+                           QPoint(5, labels->sectionViewportPosition(2) + 5));
+       }},
+      {"a column without a point", [this] { select_column(5); }},
+      {"nothing", [this] { tree()->clearSelection(); }},
+  };
+  for (const auto& [name, select] : selections) {
+    select();
     for (const char* action : {"Remove Selected Point", "Replace Selected Point"}) {
       menu_action(action)->trigger();
-      EXPECT_EQ(message(), "Select one point column of the table first") << action;
+      EXPECT_EQ(message(), "Select one point column of the table first") << name << action;
       EXPECT_EQ(point_count_shown(), 3u);
       expect_history(5, 0);
     }
