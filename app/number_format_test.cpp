@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace kelvora {
 namespace {
@@ -34,6 +36,34 @@ TEST(RoundToTest, RoundsTheExactBinaryValueWithTiesToEven) {
     EXPECT_EQ(rounded, c.expected);
     // == cannot tell -0.0 from 0.0.
     EXPECT_EQ(std::signbit(rounded), std::signbit(c.expected));
+  }
+}
+
+// The rounding agrees with the decimal text of the exact binary value (std::to_chars with the
+// precision, read back), for values all over the table's ranges and for ties and their
+// neighbours one step either side.
+TEST(RoundToTest, AgreesWithTheExactDecimalText) {
+  const auto by_text = [](double value, int decimals) {
+    char text[400];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    double read = 0;
+    std::from_chars(text, end, read);
+    return read;
+  };
+  std::mt19937_64 random(20);
+  std::uniform_real_distribution<double> spread(-2000, 2000);
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = i % 6;
+    double value = spread(random);
+    if (i % 3 == 0) {
+      // A tie of the decimal, or a neighbour of it.
+      const double tie = (std::round(value * 1000) + 0.5) / std::pow(10, decimals);
+      const double near_tie[] = {tie, std::nextafter(tie, 1e300), std::nextafter(tie, -1e300)};
+      value = near_tie[(i / 3) % 3];
+    }
+    const double expected = by_text(value, decimals);
+    ASSERT_EQ(round_to(value, decimals), expected) << std::hexfloat << value << " " << decimals;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <utility>
@@ -25,8 +26,12 @@ constexpr double kChartWidth = 180;
 constexpr double kTableTop = 180;
 constexpr double kLabelColumnWidth = 45;
 constexpr double kPointColumnWidth = 20;
-constexpr size_t kPrintedColumns = 8;  // the labels and "P1" to "P7" fit between the margins
+// The labels and seven points fit between the margins; later points go into further blocks
+// of the table below the first.
+constexpr size_t kPointsPerBlock = 7;
 constexpr double kRowHeight = 5;
+constexpr double kBlockGap = 5;
+constexpr double kPageBreakMargin = 15;
 constexpr double kEnergyCellWidth = 40;
 
 constexpr CellStyle kCentredLine{.align = Align::Center, .cursor_after = CursorAfter::NextLine};
@@ -76,9 +81,6 @@ class PDF : public PdfDocument {
   std::string date_text_;
 };
 
-double column_width(size_t column) {
-  return column == 0 ? kLabelColumnWidth : kPointColumnWidth;
-}
 
 // Texts here are appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal plus a
 // std::string in optimised builds.
@@ -88,29 +90,93 @@ std::string column_heading(size_t column) {
   return heading;
 }
 
-void draw_table(PDF& pdf, const PropertyData& data) {
-  const size_t row_length = data.empty() ? 0 : data.front().size();
+size_t points_in(const PropertyData& data) {
+  return data.empty() ? 0 : data.front().size() - 1;
+}
+
+// Starts a new page unless `height` more millimetres fit above the page-break line.
+void keep_together(PDF& pdf, double height) {
+  if (pdf.y() + height > PdfDocument::kPageHeight - kPageBreakMargin) pdf.add_page();
+}
+
+// One block of the table: the label column and the points first_point to last_point (1-based).
+void draw_block(PDF& pdf, const PropertyData& data, size_t first_point, size_t last_point) {
+  keep_together(pdf, kRowHeight * static_cast<double>(data.size() + 1));
   pdf.set_font("Helvetica", FontStyle::Bold, 11);
   pdf.set_fill_color(kHeadingFill);
   pdf.set_text_color(kTitleBlue);
-  for (size_t column = 0; column < row_length && column < kPrintedColumns; ++column) {
-    pdf.cell(column_width(column), kRowHeight, column_heading(column),
-             {.border = true, .fill = true});
+  pdf.cell(kLabelColumnWidth, kRowHeight, "", {.border = true, .fill = true});
+  for (size_t point = first_point; point <= last_point; ++point) {
+    pdf.cell(kPointColumnWidth, kRowHeight, column_heading(point), {.border = true, .fill = true});
   }
   pdf.line_break();
 
   pdf.set_font("Helvetica", FontStyle::Regular, 11);
   for (const auto& row : data) {
-    for (size_t column = 0; column < row.size() && column < kPrintedColumns; ++column) {
-      pdf.cell(column_width(column), kRowHeight, format_value(row[column]), {.border = true});
+    pdf.cell(kLabelColumnWidth, kRowHeight, format_value(row.front()), {.border = true});
+    for (size_t point = first_point; point <= last_point; ++point) {
+      pdf.cell(kPointColumnWidth, kRowHeight, format_value(row.at(point)), {.border = true});
     }
     pdf.line_break();
   }
 }
 
-TableValue flow_rate(const std::string& flow_entry) {
+// Every point is printed, seven to a block, so that the powers can be checked from the states.
+void draw_table(PDF& pdf, const PropertyData& data) {
+  const size_t points = points_in(data);
+  size_t first = 1;
+  do {
+    if (first > 1) pdf.line_break(kBlockGap);
+    draw_block(pdf, data, first, std::min(points, first + kPointsPerBlock - 1));
+    first += kPointsPerBlock;
+  } while (first <= points);
+}
+
+// "Altitude 0 m, pressure 101.325 kPa", or one such pair per point when they differ.
+void draw_site_line(PDF& pdf, const PropertyData& data, const std::vector<double>& altitudes) {
+  const size_t points = points_in(data);
+  if (points == 0 || altitudes.size() != points) return;
+  const auto site = [&](size_t point) {
+    return format_plain_number(altitudes[point]) + " m, pressure " +
+           format_value(data.front().at(point + 1)) + " kPa";
+  };
+  const bool one_site = std::all_of(altitudes.begin(), altitudes.end(),
+                                    [&](double altitude) { return altitude == altitudes.front(); });
+  std::string text = "Altitude ";
+  if (one_site) {
+    text += site(0);
+  } else {
+    for (size_t point = 0; point < points; ++point) {
+      if (point > 0) text += "; ";
+      text += column_heading(point + 1) + " " + site(point);
+    }
+  }
+  pdf.line_break(2);
+  pdf.set_font("Helvetica", FontStyle::Regular, 9);
+  keep_together(pdf, kRowHeight);
+  pdf.cell(0, kRowHeight, text, {.cursor_after = CursorAfter::NextLine});
+}
+
+// The flow printed beside the powers: the one they were computed with, else the entry's.
+TableValue printed_flow(const std::string& flow_entry, const PowerResults& powers) {
+  if (powers.flow_rate) return *powers.flow_rate;
   if (flow_entry.empty()) return 0LL;
   return parse_number(flow_entry);
+}
+
+// Says so when the flow entry no longer holds the flow the powers were computed with.
+std::string flow_entry_note(const std::string& flow_entry, const PowerResults& powers) {
+  if (!powers.flow_rate) return {};
+  const std::string used = format_value(*powers.flow_rate) + " m3/h";
+  if (flow_entry.empty()) {
+    return "The powers are for " + used + "; the flow entry is now empty.";
+  }
+  try {
+    if (parse_number(flow_entry) == *powers.flow_rate) return {};
+  } catch (const std::invalid_argument&) {
+    return "The powers are for " + used + "; the flow entry now reads \"" + flow_entry + "\".";
+  }
+  return "The powers are for " + used + "; the flow entry now reads " + flow_entry + " m3/h.";
 }
 
 // No balance computed in this run, though the table holds a process: the powers are unknown.
@@ -118,7 +184,8 @@ std::string power_text(const std::optional<TableValue>& power) {
   return power ? format_value(*power) : "-";
 }
 
-void draw_energy_lines(PDF& pdf, const TableValue& flow, const PowerResults& powers) {
+void draw_energy_lines(PDF& pdf, const TableValue& flow, const PowerResults& powers,
+                       const std::string& note) {
   const std::array<std::pair<std::string_view, std::string>, 4> lines{{
       {"Flow Rate          :  ", format_value(flow) + "  m3/h"},
       {"Total Power       :  ", power_text(powers.total) + "  KW"},
@@ -126,10 +193,17 @@ void draw_energy_lines(PDF& pdf, const TableValue& flow, const PowerResults& pow
       {"Latent Power     :  ", power_text(powers.latent) + "  KW"},
   }};
   pdf.line_break(5);
+  keep_together(pdf, kRowHeight * static_cast<double>(lines.size() + 1));
+  pdf.set_font("Helvetica", FontStyle::Regular, 11);
   for (const auto& [caption, value] : lines) {
     pdf.cell(kEnergyCellWidth, kRowHeight, caption);
     pdf.cell(kEnergyCellWidth, kRowHeight, value);
     pdf.line_break();
+  }
+  if (!note.empty()) {
+    pdf.set_font("Helvetica", FontStyle::Italic, 9);
+    keep_together(pdf, kRowHeight);
+    pdf.cell(0, kRowHeight, note, {.cursor_after = CursorAfter::NextLine});
   }
 }
 
@@ -140,14 +214,17 @@ bool holds_a_process(const PropertyData& data) {
 }  // namespace
 
 std::string build_report(const ReportInput& input) {
-  const TableValue flow = flow_rate(input.flow_entry);
   PDF pdf(input.logo, local_date_text(input.generated_at));
   pdf.add_page();
   pdf.set_auto_page_break(true, 15);
   pdf.image(input.chart_snapshot, PdfDocument::kMargin, kChartTop, kChartWidth);
   pdf.set_y(kTableTop);
   draw_table(pdf, input.data);
-  if (holds_a_process(input.data)) draw_energy_lines(pdf, flow, input.powers);
+  draw_site_line(pdf, input.data, input.altitudes_m);
+  if (holds_a_process(input.data)) {
+    draw_energy_lines(pdf, printed_flow(input.flow_entry, input.powers), input.powers,
+                      flow_entry_note(input.flow_entry, input.powers));
+  }
   return pdf.output();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The one-page PDF report: header with logo, titles and date; the chart snapshot; the property
-// table; for a process the flow rate and the three powers; the footer.
+// The PDF report: header with logo, titles and date; the chart snapshot; the property table with
+// every point and the altitude and pressure; for a process the flow rate and the three powers;
+// the footer. Ten points run to a second page.
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/table_model.hpp"
 
@@ -15,7 +17,10 @@ struct ReportInput {
   std::filesystem::path logo;
   std::filesystem::path chart_snapshot;
   PropertyData data;
-  // The flow-rate entry as typed: empty prints the integer 0, a number prints that number.
+  // The site altitude of each point, m; the report prints it beside the point's pressure.
+  std::vector<double> altitudes_m;
+  // The flow-rate entry as typed. The powers' own flow is printed when there is one, with a note
+  // when the entry now differs; else the entry: empty prints the integer 0, a number that number.
   std::string flow_entry;
   PowerResults powers;
   std::chrono::system_clock::time_point generated_at;

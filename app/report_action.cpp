@@ -33,6 +33,7 @@ void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) 
     const ReportInput input{.logo = asset_path("logo.png"),
                             .chart_snapshot = snapshot_path_,
                             .data = data_,
+                            .altitudes_m = point_altitudes_,
                             .flow_entry = flow_entry_->text().toStdString(),
                             .powers = powers_,
                             .generated_at = std::chrono::system_clock::now()};

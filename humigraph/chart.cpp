@@ -9,10 +9,11 @@
 
 #include "humigraph/chartdata.hpp"
 #include "humigraph/chartzones.hpp"
+#include "humigraph/label_placement.hpp"
 #include "humigraph/models/validators.hpp"
 #include "humigraph/process_logic.hpp"
-#include "humigraph/work_limits.hpp"
 #include "humigraph/util.hpp"
+#include "humigraph/work_limits.hpp"
 #include "plotting/output_formats.hpp"
 
 namespace humigraph {
@@ -322,6 +323,9 @@ plotting::Axes& Humigraph::plot(plotting::Axes* ax) {
   try {
     artists_.layout.merge(apply_axis_styling(*config_, *axes_));
     artists_ = plot_chart(*this, *axes_, std::move(artists_));
+    if (config_->chart_params().label_placement() == Derivation::automatic) {
+      place_labels_automatically(*axes_, artists_);
+    }
   } catch (...) {
     // A half-drawn chart is not a drawn one: the next use starts the drawing again.
     artists_ = ChartRegistry{};

@@ -495,6 +495,80 @@ TEST(HumigraphTest, OverlaysCanStandAboveEveryChartText) {
   }
 }
 
+// With label placement "auto" (the shipped presets) every curve label lies inside the axes,
+// touches no other label, stays off the saturation line, and each family keeps a label also on
+// a narrow range and at altitude, where the volume lines move to other values.
+TEST(HumigraphTest, AutoPlacedLabelsStayInsideAndClearOfEachOther) {
+  const struct {
+    const char* name;
+    Pair dry_bulb;
+    Pair humidity;
+    double altitude;
+    std::vector<std::string> families_labelled;
+  } cases[] = {
+      {"application",
+       {-10, 63},
+       {0, 40},
+       0,
+       {"constant_rh", "constant_h", "constant_wbt", "constant_v"}},
+      {"narrow", {18, 28}, {5, 12}, 0, {"constant_rh", "constant_h", "constant_wbt"}},
+      {"2500 m",
+       {-10, 55},
+       {0, 30},
+       2500,
+       {"constant_rh", "constant_h", "constant_wbt", "constant_v"}},
+  };
+  for (const auto& c : cases) {
+    auto config = load_config("ashrae");
+    config->limits().set_range_temp_c(c.dry_bulb);
+    config->limits().set_range_humidity_g_kg(c.humidity);
+    config->limits().set_altitude_m(c.altitude);
+    Humigraph chart = Humigraph::create(config);
+    plotting::Axes& ax = chart.plot();
+    const plotting::Canvas canvas = chart.figure()->canvas();
+    const plotting::Bbox frame = ax.box_pt(canvas);
+    // The saturation line, sampled finely on the page.
+    std::vector<plotting::Point> saturation;
+    for (std::size_t i = 0; i + 1 < chart.saturation.x_data.size(); ++i) {
+      for (int k = 0; k < 50; ++k) {
+        const double t = k / 50.0;
+        saturation.push_back(
+            ax.data_to_pt({chart.saturation.x_data[i] +
+                               t * (chart.saturation.x_data[i + 1] - chart.saturation.x_data[i]),
+                           chart.saturation.y_data[i] +
+                               t * (chart.saturation.y_data[i + 1] - chart.saturation.y_data[i])},
+                          canvas));
+      }
+    }
+    std::vector<std::pair<std::string, plotting::Bbox>> boxes;
+    for (const std::string family : {"constant_rh", "constant_h", "constant_wbt", "constant_v"}) {
+      std::size_t labels = 0;
+      for (const auto& [id, item] : chart.artists().group(family)) {
+        if (!id.starts_with("label_") || id.starts_with("label_legend_")) {
+          continue;
+        }
+        ++labels;
+        const plotting::Bbox box = artist_of(item.get())->extent_pt(canvas);
+        EXPECT_TRUE(box.x0() >= frame.x0() && box.x1() <= frame.x1() && box.y0() >= frame.y0() &&
+                    box.y1() <= frame.y1())
+            << c.name << ": " << id;
+        for (const plotting::Point& p : saturation) {
+          EXPECT_FALSE(p.x > box.x0() && p.x < box.x1() && p.y > box.y0() && p.y < box.y1())
+              << c.name << ": " << id << " lies on the saturation line";
+        }
+        for (const auto& [other, other_box] : boxes) {
+          EXPECT_FALSE(box.overlaps(other_box)) << c.name << ": " << id << " touches " << other;
+        }
+        boxes.emplace_back(id, box);
+      }
+      if (std::find(c.families_labelled.begin(), c.families_labelled.end(), family) !=
+          c.families_labelled.end()) {
+        EXPECT_GT(labels, 0u) << c.name << ": " << family;
+      }
+    }
+  }
+}
+
 int run(const std::string& command) {
   return std::system(command.c_str());
 }

@@ -56,6 +56,23 @@ PsychroCurves humidity_ratio_lines(const ChartConfig& config, const HumigraphMod
       config.constant_humidity_ptr(), params.constant_humid_label());
 }
 
+// The values whose lines carry a label: the configured ones; with label placement "auto" every
+// line when fewer than three configured ones lie within the family's values (a narrow or shifted
+// chart), and placement then keeps the labels that find a free place.
+std::vector<double> labelled(const ChartParams& params, const std::vector<double>& configured,
+                             const std::vector<double>& all) {
+  constexpr std::size_t kFewestLabels = 3;
+  if (params.label_placement() != Derivation::automatic || all.empty()) {
+    return configured;
+  }
+  const double lowest = *std::min_element(all.begin(), all.end()) - 1e-9;
+  const double highest = *std::max_element(all.begin(), all.end()) + 1e-9;
+  const auto within = std::count_if(configured.begin(), configured.end(), [&](double value) {
+    return lowest <= value && value <= highest;
+  });
+  return static_cast<std::size_t>(within) < kFewestLabels ? all : configured;
+}
+
 PsychroCurves relative_humidity_lines(const ChartConfig& config, const HumigraphModel& chart,
                                       std::optional<double> dbt_min_seen) {
   const ChartParams& params = config.chart_params();
@@ -77,7 +94,7 @@ PsychroCurves relative_humidity_lines(const ChartConfig& config, const Humigraph
   return make_constant_relative_humidity_lines(
       chart.unit_system(), start, config.dbt_max(), step_temp, chart.pressure, rh_values,
       config.constant_rh_ptr(),
-      {.label_values = as_doubles(params.constant_rh_labels()),
+      {.label_values = labelled(params, as_doubles(params.constant_rh_labels()), rh_values),
        .label_loc = params.constant_rh_labels_loc(),
        .family_label = params.constant_rh_label(),
        .annotation_style = config.constant_rh_annotation_ptr()});
@@ -89,14 +106,14 @@ std::optional<PsychroCurves> enthalpy_lines(ChartConfig& config, const Humigraph
   const Pair range_temp = config.limits().range_temp_c();
   const Pair range =
       family_range(DerivedFamily::enthalpy, chart.unit_system(), config, chart.pressure);
-  return make_constant_enthalpy_lines(chart.unit_system(), config.w_min(), chart.pressure,
-                                      stepped_range(range[0], range[1], params.constant_h_step()),
-                                      chart.saturation, config.constant_h_ptr(),
-                                      range_temp[1] - range_temp[0], dbt_min_seen,
-                                      {.label_values = params.constant_h_labels(),
-                                       .label_loc = params.constant_h_labels_loc(),
-                                       .family_label = params.constant_h_label(),
-                                       .annotation_style = config.constant_h_annotation_ptr()});
+  const std::vector<double> values = stepped_range(range[0], range[1], params.constant_h_step());
+  return make_constant_enthalpy_lines(
+      chart.unit_system(), config.w_min(), chart.pressure, values, chart.saturation,
+      config.constant_h_ptr(), range_temp[1] - range_temp[0], dbt_min_seen,
+      {.label_values = labelled(params, params.constant_h_labels(), values),
+       .label_loc = params.constant_h_labels_loc(),
+       .family_label = params.constant_h_label(),
+       .annotation_style = config.constant_h_annotation_ptr()});
 }
 
 std::optional<PsychroCurves> volume_lines(const ChartConfig& config, const HumigraphModel& chart,
@@ -104,11 +121,11 @@ std::optional<PsychroCurves> volume_lines(const ChartConfig& config, const Humig
   const ChartParams& params = config.chart_params();
   const Pair range =
       family_range(DerivedFamily::volume, chart.unit_system(), config, chart.pressure);
+  const std::vector<double> values = stepped_range(range[0], range[1], params.constant_v_step());
   return make_constant_specific_volume_lines(
-      chart.unit_system(), config.w_min(), chart.pressure,
-      stepped_range(range[0], range[1], params.constant_v_step()), chart.saturation,
+      chart.unit_system(), config.w_min(), chart.pressure, values, chart.saturation,
       config.constant_v_ptr(), dbt_min_seen,
-      {.label_values = params.constant_v_labels(),
+      {.label_values = labelled(params, params.constant_v_labels(), values),
        .label_loc = params.constant_v_labels_loc(),
        .family_label = params.constant_v_label(),
        .annotation_style = config.constant_v_annotation_ptr()});
@@ -119,12 +136,12 @@ std::optional<PsychroCurves> wet_bulb_lines(const ChartConfig& config, const Hum
   const ChartParams& params = config.chart_params();
   const Pair range =
       family_range(DerivedFamily::wet_bulb, chart.unit_system(), config, chart.pressure);
+  const std::vector<double> values =
+      stepped_range(range[0], range[1], params.constant_wet_temp_step());
   return make_constant_wet_bulb_temperature_lines(
       chart.unit_system(), dbt_min_seen.value_or(config.dbt_min()), config.dbt_max(),
-      config.w_min(), config.w_max(), chart.pressure,
-      stepped_range(range[0], range[1], params.constant_wet_temp_step()),
-      config.constant_wet_temp_ptr(),
-      {.label_values = params.constant_wet_temp_labels(),
+      config.w_min(), config.w_max(), chart.pressure, values, config.constant_wet_temp_ptr(),
+      {.label_values = labelled(params, params.constant_wet_temp_labels(), values),
        .label_loc = params.constant_wet_temp_labels_loc(),
        .family_label = params.constant_wet_temp_label(),
        .annotation_style = config.constant_wet_temp_annotation_ptr()});

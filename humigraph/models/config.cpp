@@ -232,6 +232,7 @@ void ChartParams::visit_fields(Self& self, Visit&& visit) {
   visit("constant_humid_label_include_limits", self.constant_humid_label_include_limits_);
   visit("tick_alignment", self.tick_alignment_);
   visit("family_ranges", self.family_ranges_);
+  visit("label_placement", self.label_placement_);
   visit("with_zones", self.with_zones_);
   visit("zones", self.zones_);
 }

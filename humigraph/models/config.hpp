@@ -153,7 +153,8 @@ class ChartZones : public BaseConfig {
 // round multiples of the step inside the limits ("round").
 enum class TickAlignment { limits, round };
 // Whether something stays as configured ("given") or is derived from the chart's limits and
-// pressure ("auto"): the value ranges of the volume, enthalpy and wet-bulb families.
+// pressure ("auto"): the value ranges of the volume, enthalpy and wet-bulb families, and where
+// the curve labels go.
 enum class Derivation { given, automatic };
 
 template <>
@@ -221,6 +222,7 @@ class ChartParams : public BaseConfig {
   // Opt-in rules beside the ones the records' defaults keep.
   HUMIGRAPH_TRACKED_FIELD(TickAlignment, tick_alignment)
   HUMIGRAPH_TRACKED_FIELD(Derivation, family_ranges)
+  HUMIGRAPH_TRACKED_FIELD(Derivation, label_placement)
 
   // With no zones listed, the pipeline fills in the built-in ones when this is true.
   HUMIGRAPH_TRACKED_FIELD(bool, with_zones)
@@ -272,6 +274,7 @@ class ChartParams : public BaseConfig {
 
   TickAlignment tick_alignment_ = TickAlignment::limits;
   Derivation family_ranges_ = Derivation::given;
+  Derivation label_placement_ = Derivation::given;
 
   bool with_zones_ = true;
   std::vector<ChartZone> zones_;

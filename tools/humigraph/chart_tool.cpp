@@ -13,10 +13,12 @@
 
 #include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
+#include "humigraph/weather_overlay.hpp"
 #include "humigraph/models/json_text.hpp"
 #include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
+#include "tools/humigraph/weather_input.hpp"
 
 namespace humigraph {
 namespace {
@@ -60,6 +62,16 @@ constexpr std::string_view kHelp =
     "                          chart's items, its own point, line and legend styles, no point\n"
     "                          names, a transparent PNG face, units from --ip alone\n"
     "\n"
+    "Many states (render):\n"
+    "  --epw FILE              the hours of an EPW weather file as a density of 1 °C × 1 g/kg\n"
+    "                          cells with a colour bar in hours, on a chart at the pressure of\n"
+    "                          the file's elevation\n"
+    "  --states FILE           the evaluated rows of a states CSV written by kelvora-state, as\n"
+    "                          points\n"
+    "  --json                  print the hours inside each zone as JSON (they always go to\n"
+    "                          stderr; with --legend also into the legend)\n"
+    "  Example: humigraph render --epw site.epw --zones zones.json --legend -o year.png\n"
+    "\n"
     "Output:\n"
     "  --dpi N                 resolution of a PNG\n"
     "  --transparent           a PNG without a background (default: opaque white)\n"
@@ -94,6 +106,9 @@ struct ToolOptions {
   std::optional<std::filesystem::path> css;
   std::optional<std::string> defs;
   std::optional<std::filesystem::path> output;
+  std::optional<std::filesystem::path> epw;
+  std::optional<std::filesystem::path> states;
+  bool json = false;
 };
 
 double parse_number(std::string_view text, std::string_view option) {
@@ -172,6 +187,12 @@ ToolOptions parse_args(const std::vector<std::string_view>& args) {
       options.defs = value();
     } else if (option == "-o" || option == "--output") {
       options.output = value();
+    } else if (option == "--epw") {
+      options.epw = value();
+    } else if (option == "--states") {
+      options.states = value();
+    } else if (option == "--json") {
+      options.json = true;
     } else {
       throw UsageError("unknown option '" + std::string(option) + "'");
     }
@@ -189,6 +210,12 @@ void check_combination(const ToolOptions& options) {
   }
   const bool overlays = options.points || options.connectors || options.areas || options.arrows ||
                         !options.vlines.empty() || options.over_saturated || options.legend;
+  if (options.command != "render" && (options.epw || options.states || options.json)) {
+    throw UsageError("--epw, --states and --json apply to render only");
+  }
+  if (options.json && !options.epw && !options.states) {
+    throw UsageError("--json prints the hours in each zone: give --epw or --states");
+  }
   if (options.command == "curves" && overlays) {
     throw UsageError("curves takes only --config, --zones and --ip");
   }
@@ -405,8 +432,47 @@ void draw_vertical_line(Humigraph& chart, const VerticalLine& line, OverlayStack
   }
 }
 
-void draw_overlays(Humigraph& chart, const ToolOptions& options) {
+// The hours inside each zone: a line each on stderr, the whole as JSON on stdout with --json.
+void report_zone_hours(const std::vector<ZoneHours>& hours, std::size_t total,
+                       const ToolOptions& options, std::ostream& out, std::ostream& err) {
+  Json zones = Json::array();
+  for (const ZoneHours& zone : hours) {
+    char share[32];
+    std::snprintf(share, sizeof share, "%.1f", zone.share);
+    err << "humigraph: zone " << zone.label << ": " << zone.hours << " of " << total << " hours ("
+        << share << " %)\n";
+    zones.push_back({{"label", zone.label}, {"hours", zone.hours}, {"share", zone.share}});
+  }
+  if (options.json) out << Json{{"hours", total}, {"zones", zones}}.dump(2) << "\n";
+}
+
+// The year of a weather file as a density of hours, or the rows of a states CSV as points,
+// with the hours in each zone.
+void draw_many_states(Humigraph& chart, const ToolOptions& options, std::ostream& out,
+                      std::ostream& err) {
+  if (!options.epw && !options.states) return;
+  std::vector<Pair> points;
+  if (options.epw) {
+    const WeatherPoints weather = read_weather_points(*options.epw, chart.unit_system());
+    plot_hours_density(chart, weather.points);
+    points = weather.points;
+    if (weather.skipped)
+      err << "humigraph: " << weather.skipped << " hours left out: missing values\n";
+  }
+  if (options.states) {
+    const std::vector<Pair> states = read_states_points(*options.states, chart.unit_system());
+    plot_states_scatter(chart, states);
+    points.insert(points.end(), states.begin(), states.end());
+  }
+  const std::vector<ZoneHours> hours = zone_hours(chart.zones, points);
+  report_zone_hours(hours, points.size(), options, out, err);
+  if (options.legend) add_zone_hours_to_legend(chart, hours);
+}
+
+void draw_overlays(Humigraph& chart, const ToolOptions& options, std::ostream& out,
+                   std::ostream& err) {
   chart.plot();
+  draw_many_states(chart, options, out, err);
   const bool library_look = options.library_defaults;
   const OverlayStacking stacking =
       library_look ? OverlayStacking::AmongChartItems : OverlayStacking::AboveChartText;
@@ -464,14 +530,23 @@ void render(Humigraph& chart, const ToolOptions& options) {
   chart.save(*options.output, std::nullopt, save_options);
 }
 
-void run(const ToolOptions& options, std::ostream& out) {
+// The chart of a weather file is drawn at the pressure of the file's elevation.
+void use_weather_elevation(Humigraph& chart, const ToolOptions& options) {
+  if (!options.epw) return;
+  const double elevation = read_weather_points(*options.epw, chart.unit_system()).elevation_m;
+  chart.config().limits().set_pressure_kpa(std::nullopt);
+  chart.config().limits().set_altitude_m(static_cast<int>(std::lround(elevation)));
+}
+
+void run(const ToolOptions& options, std::ostream& out, std::ostream& err) {
   Humigraph chart = create_chart(options);
+  use_weather_elevation(chart, options);
   if (options.command == "curves") {
     chart.process_chart();
     out << static_cast<const HumigraphModel&>(chart).to_json().dump(2) << "\n";
     return;
   }
-  draw_overlays(chart, options);
+  draw_overlays(chart, options, out, err);
   if (options.command == "ids") {
     out << chart.artists().render_tree() << "\n";
     return;
@@ -510,7 +585,7 @@ int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
   try {
     const ToolOptions options = parse_args(args);
     check_combination(options);
-    run(options, out);
+    run(options, out, err);
     return 0;
   } catch (const std::exception& error) {
     err << "humigraph: " << one_line(error.what()) << "\n";

@@ -275,6 +275,53 @@ TEST_F(ChartToolTest, BadInputGivesOneLineAndNoFile) {
 
 // --help lists every option and --version gives "name X.Y.Z" and the licence; both go to
 // standard output.
+// The hours of the shipped four days: a density of cells, and the hours inside a zone counted
+// against the file itself (every hour from 0 to 10 °C with a dry bulb and a humidity field;
+// the zone spans 0 to 10 °C and 1 to 100 %, and no such hour lies above 85 %).
+TEST_F(ChartToolTest, WeatherHoursAndStatesOnTheChart) {
+  const std::string epw = KELVORA_STATE_TEST_DATA "/four_days.epw";
+  std::size_t expected_hours = 0, evaluated = 0;
+  std::istringstream records(read_file(epw));
+  std::string line;
+  for (int number = 1; std::getline(records, line); ++number) {
+    if (number <= 8) continue;
+    std::vector<double> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, ',');) {
+      fields.push_back(std::strtod(field.c_str(), nullptr));
+    }
+    const bool evaluable = fields[6] < 99.9 && (fields[7] < 99.9 || fields[8] < 999);
+    evaluated += evaluable;
+    expected_hours += evaluable && fields[6] >= 0 && fields[6] <= 10;
+  }
+  const fs::path zones =
+      file("zones.json", R"({"zones": [{"points_x": [0, 10], "points_y": [1, 100],
+    "label": "Cold", "zone_type": "dbt-rh", "style": {"edgecolor": "k", "facecolor": "none"}}]})");
+  const fs::path svg = dir_ / "year.svg";
+  const Result result =
+      run({"render", "--epw", epw, "--zones", zones.string(), "--json", "-o", svg.string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["hours"], evaluated);
+  EXPECT_EQ(json["zones"][0]["label"], "Cold");
+  EXPECT_EQ(json["zones"][0]["hours"], expected_hours);
+  EXPECT_THAT(result.err, HasSubstr("humigraph: zone Cold: " + std::to_string(expected_hours) +
+                                    " of " + std::to_string(evaluated) + " hours"));
+  const std::string text = read_file(svg);
+  EXPECT_THAT(text, HasSubstr("id=\"weather_cell_"));
+  EXPECT_THAT(text, HasSubstr("id=\"weather_hours\""));
+
+  // A states CSV as kelvora-state writes it: its evaluated rows become one scatter.
+  const fs::path states = file("states.csv",
+                               "tdb,kind,value,altitude,dry_bulb,humidity_ratio,pressure_kpa\n"
+                               "25,rh,50,0,25.0,9.881,101.325\n26,rh,50,0,,,\n");
+  const Result scatter = run({"render", "--states", states.string(), "-o", svg.string()});
+  ASSERT_EQ(scatter.code, 0) << scatter.err;
+  EXPECT_THAT(read_file(svg), HasSubstr("id=\"weather_states\""));
+  EXPECT_EQ(run({"curves", "--epw", epw}).code, 1);
+  EXPECT_EQ(run({"render", "--json", "-o", svg.string()}).code, 1);
+}
+
 TEST(ChartToolHelpTest, HelpAndVersion) {
   for (const std::string flag : {"--help", "-h"}) {
     const Result help = run({flag});
