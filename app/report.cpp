@@ -81,7 +81,6 @@ class PDF : public PdfDocument {
   std::string date_text_;
 };
 
-
 // Texts here are appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal plus a
 // std::string in optimised builds.
 std::string column_heading(size_t column) {
@@ -169,6 +168,8 @@ std::string flow_entry_note(const std::string& flow_entry, const PowerResults& p
   if (!powers.flow_rate) return {};
   const std::string used = format_value(*powers.flow_rate) + " m3/h";
   if (flow_entry.empty()) {
+    // An empty entry is a flow of 0, as the balance reads it.
+    if (*powers.flow_rate == 0.0) return {};
     return "The powers are for " + used + "; the flow entry is now empty.";
   }
   try {
