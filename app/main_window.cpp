@@ -37,6 +37,7 @@
 #include "app/process_work.hpp"
 #include "app/state_point.hpp"
 #include "hygrocalc/hygrocalc.hpp"
+#include "plotting/font_files.hpp"
 
 namespace kelvora {
 namespace {
@@ -254,14 +255,14 @@ bool only_numbers(const EntryField& field, const QString& content_after) {
 }
 
 void install_fonts() {
-  static constexpr const char* kFontFiles[] = {
-      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-      "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+  static constexpr plotting::FontStyleFile kFontFiles[] = {
+      {"Regular", "LiberationSans-Regular.ttf"},
+      {"Bold", "LiberationSans-Bold.ttf"},
   };
-  for (const char* file : kFontFiles) {
-    if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0) {
-      std::cerr << "kelvora: font not found: " << file << '\n';
-    }
+  const std::string missing =
+      plotting::missing_font_files("Liberation Sans", "liberation2", kFontFiles);
+  if (!missing.empty()) {
+    std::cerr << "kelvora: font not found: " << missing << '\n';
   }
   QFont::insertSubstitution("Segoe UI", "Liberation Sans");
   QFont::insertSubstitution("Helvetica", "Liberation Sans");

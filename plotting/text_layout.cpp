@@ -15,21 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "plotting/font_files.hpp"
 #include "plotting/qt_fonts.hpp"
 
 namespace plotting {
 namespace {
 
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr double kReferenceSize = 1000.0;  // metrics are measured at this size, then scaled
 constexpr double kLineSpacing = 1.2;       // baseline distance in font sizes
 constexpr double kScriptScale = 0.7;
 constexpr double kSubscriptShift = -0.25;  // in font sizes of the surrounding text
 constexpr double kSuperscriptShift = 0.38;
 
-constexpr std::array<const char*, 4> kFaceFiles{"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf",
-                                                "DejaVuSans-Bold.ttf",
-                                                "DejaVuSans-BoldOblique.ttf"};
+// The four faces the layout measures, as the font database names them, and their files.
+constexpr std::array<FontStyleFile, 4> kFaceFiles{{{"Book", "DejaVuSans.ttf"},
+                                                   {"Oblique", "DejaVuSans-Oblique.ttf"},
+                                                   {"Bold", "DejaVuSans-Bold.ttf"},
+                                                   {"Bold Oblique", "DejaVuSans-BoldOblique.ttf"}}};
 
 void ensure_application() {
   if (QCoreApplication::instance() != nullptr) {
@@ -48,12 +50,10 @@ void ensure_application() {
 }
 
 void load_fonts() {
-  for (const char* file : kFaceFiles) {
-    const QString path = QString(kFontDir) + file;
-    if (QFontDatabase::addApplicationFont(path) < 0) {
-      throw FontError("Cannot load font " + path.toStdString() +
-                      ": install the DejaVu fonts (fonts-dejavu-core)");
-    }
+  const std::string missing = missing_font_files("DejaVu Sans", "dejavu", kFaceFiles);
+  if (!missing.empty()) {
+    throw FontError("Cannot find the fonts " + missing +
+                    ": install the DejaVu fonts (fonts-dejavu-core)");
   }
 }
 

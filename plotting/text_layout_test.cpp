@@ -2,8 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "plotting/font_files.hpp"
+
 namespace plotting {
 namespace {
+
+// The faces come from the system's font configuration; a style it lacks is looked for in the
+// family's data directory, and what is found nowhere is named.
+TEST(FontFiles, FoundThroughTheFontConfigurationOrNamedWhenMissing) {
+  ensure_text_support();
+  constexpr std::array<FontStyleFile, 2> dejavu{
+      {{"Book", "DejaVuSans.ttf"}, {"Bold Oblique", "DejaVuSans-BoldOblique.ttf"}}};
+  EXPECT_EQ(missing_font_files("DejaVu Sans", "dejavu", dejavu), "");
+  constexpr std::array<FontStyleFile, 2> absent{
+      {{"Book", "NoSuchSans.ttf"}, {"Oblique", "NoSuchSans-Oblique.ttf"}}};
+  EXPECT_EQ(missing_font_files("No Such Sans", "nosuch", absent),
+            "NoSuchSans.ttf, NoSuchSans-Oblique.ttf");
+  // A style the configuration does not list is loaded from the family's own file.
+  constexpr std::array<FontStyleFile, 1> unlisted{{{"Hairline", "DejaVuSans.ttf"}}};
+  EXPECT_EQ(missing_font_files("DejaVu Sans", "dejavu", unlisted), "");
+}
 
 TEST(TextLayout, WidthsScaleWithTheFontSize) {
   const double at_10 = text_advance("Humidity 42", FontFace::Regular, 10);
