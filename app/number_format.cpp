@@ -4,26 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <string_view>
 #include <system_error>
+
+#include "plotting/number_text.hpp"
 
 namespace kelvora {
 
 namespace {
-
-// Python-style limits of the plain-digit form.
-constexpr int kMinPlainExponent = -4;
-constexpr int kMaxPlainExponent = 15;
-
-// Decimal exponent of the shortest scientific text, e.g. "1.5e-05" -> -5.
-int exponent_of(std::string_view scientific) {
-  int exponent = 0;
-  const auto mark = scientific.find('e');
-  const char* first = scientific.data() + mark + 1;
-  if (*first == '+') ++first;
-  std::from_chars(first, scientific.data() + scientific.size(), exponent);
-  return exponent;
-}
 
 // Powers of ten that doubles hold exactly.
 constexpr std::array<double, 23> kPowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -62,26 +49,7 @@ double round_to(double value, int decimals) {
 }
 
 std::string format_number(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char text[64];
-  // Well inside the plain-digit range the exponent need not be looked at: one conversion.
-  const double magnitude = std::abs(value);
-  if (magnitude >= 1e-3 && magnitude < 1e15) {
-    const auto plain = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    std::string result(text, plain.ptr);
-    if (result.find('.') == std::string::npos) result += ".0";
-    return result;
-  }
-  auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  const int exponent = value == 0 ? 0 : exponent_of({text, written.ptr});
-  if (exponent < kMinPlainExponent || exponent > kMaxPlainExponent) {
-    return {text, written.ptr};
-  }
-  written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  std::string plain(text, written.ptr);
-  if (plain.find('.') == std::string::npos) plain += ".0";
-  return plain;
+  return plotting::format_shortest(value);
 }
 
 std::string format_plain_number(double value) {

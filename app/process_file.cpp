@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
+
+#include "plotting/json.hpp"
 
 namespace kelvora {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using plotting::Json;
 
 constexpr std::size_t kMaxTextLength = 64;
 constexpr std::string_view kModePoint = "Point";

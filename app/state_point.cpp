@@ -149,8 +149,11 @@ StatePoint from_rel_hum(UnitSystem u, double Tdb, double rel_hum_percent, double
 // The humidity ratio comes from the moist-air enthalpy relation itself, without the library's
 // clamp, so an enthalpy below that of dry air reaches the library as a negative humidity ratio.
 StatePoint from_enthalpy(UnitSystem u, double Tdb, double h, double P) {
-  const double w = u == UnitSystem::SI ? (h - 1.006 * Tdb) / (2501 + 1.86 * Tdb)
-                                       : (h - 0.24 * Tdb) / (1061 + 0.444 * Tdb);
+  const double w = u == UnitSystem::SI
+                       ? (h - hygrocalc::CP_DRY_AIR_SI * Tdb) /
+                             (hygrocalc::H_VAPOUR_AT_ZERO_SI + hygrocalc::CP_VAPOUR_SI * Tdb)
+                       : (h - hygrocalc::CP_DRY_AIR_IP * Tdb) /
+                             (hygrocalc::H_VAPOUR_AT_ZERO_IP + hygrocalc::CP_VAPOUR_IP * Tdb);
   const double RH = hygrocalc::GetRelHumFromHumRatio(u, Tdb, w, P) * 100;
   const double Twb = hygrocalc::GetTWetBulbFromHumRatio(u, Tdb, w, P);
   const double Tdp = hygrocalc::GetTDewPointFromHumRatio(u, Tdb, w, P);

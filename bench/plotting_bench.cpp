@@ -14,7 +14,7 @@
 
 namespace {
 
-using plotting::Options;
+using plotting::Json;
 
 std::unique_ptr<plotting::Figure> chart_like_figure() {
   auto figure = std::make_unique<plotting::Figure>(6.0, 4.0, 100.0);
@@ -31,7 +31,7 @@ std::unique_ptr<plotting::Figure> chart_like_figure() {
       ys.push_back((curve + 1) / 30.0 * 3.8 * std::exp(0.06 * x));
     }
     axes.plot(xs, ys,
-              {{"color", Options::array({0.0, 0.5, 1.0})},
+              {{"color", Json::array({0.0, 0.5, 1.0})},
                {"linewidth", 0.6},
                {"linestyle", curve % 3 == 0 ? "-." : "-"},
                {"label", curve < 5 ? "family " + std::to_string(curve) : ""}});
@@ -46,7 +46,7 @@ std::unique_ptr<plotting::Figure> chart_like_figure() {
                {"va", "bottom"}});
   }
   axes.fill({20, 30, 34, 22}, {4, 4, 10, 12},
-            {{"facecolor", Options::array({0.2, 0.7, 0.3, 0.3})}, {"edgecolor", "darkgreen"}});
+            {{"facecolor", Json::array({0.2, 0.7, 0.3, 0.3})}, {"edgecolor", "darkgreen"}});
   axes.fill({0, 10, 10, 0}, {20, 20, 30, 30}, {{"color", "#ff000040"}, {"label", "zone"}});
   axes.set_xlabel("Dry-bulb temperature, °C");
   axes.set_ylabel("Humidity ratio $w, g_w / kg_{da}$");
@@ -90,7 +90,7 @@ BENCHMARK(BM_EncodePngQtDefault)->Unit(benchmark::kMillisecond);
 // A window's snapshot: the tight box, the 300 dpi render of it and the PNG bytes.
 void BM_TightPng300Dpi(benchmark::State& state) {
   const auto figure = chart_like_figure();
-  const Options options{{"dpi", 300}, {"bbox_inches", "tight"}};
+  const Json options{{"dpi", 300}, {"bbox_inches", "tight"}};
   for (auto _ : state) benchmark::DoNotOptimize(figure->to_png(options));
 }
 BENCHMARK(BM_TightPng300Dpi)->Unit(benchmark::kMillisecond);

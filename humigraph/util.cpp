@@ -18,41 +18,6 @@ std::string format_g(double value) {
   return fmt::sprintf("%g", value);
 }
 
-std::string format_shortest(double value) {
-  if (!std::isfinite(value)) {
-    return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
-  }
-  std::array<char, 32> buffer{};
-  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                 std::chars_format::scientific)
-                       .ptr;
-  const std::string scientific(buffer.data(), end);
-  const auto e = scientific.find('e');
-  const int exponent = std::atoi(scientific.c_str() + e + 1);
-  std::string digits = scientific.substr(0, e);
-  const bool negative = digits.front() == '-';
-  if (negative) {
-    digits.erase(0, 1);
-  }
-  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-  const std::string sign = negative ? "-" : "";
-  const int point = exponent + 1;  // digits before the decimal point
-  if (point <= -4 || point > 16) {
-    const std::string mantissa =
-        digits.size() == 1 ? digits : digits.substr(0, 1) + "." + digits.substr(1);
-    return fmt::format("{}{}e{}{:02d}", sign, mantissa, exponent < 0 ? '-' : '+',
-                       std::abs(exponent));
-  }
-  if (point <= 0) {
-    return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-  }
-  if (static_cast<std::size_t>(point) >= digits.size()) {
-    return sign + digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0') + ".0";
-  }
-  return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." +
-         digits.substr(static_cast<std::size_t>(point));
-}
-
 // Interp1D
 
 Interp1D::Interp1D(std::vector<double> x, std::vector<double> y)

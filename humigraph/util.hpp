@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "humigraph/models/base.hpp"
+#include "plotting/number_text.hpp"
 
 namespace humigraph {
 
@@ -22,7 +23,7 @@ std::string format_g(double value);
 
 // The shortest text that reads back as the same double, with ".0" on whole values and an
 // exponent outside 1e-4 .. 1e16 (50.0, 0.0005, 1.25e-05).
-std::string format_shortest(double value);
+using plotting::format_shortest;
 
 // Piecewise-linear interpolation that extrapolates along the first and the last segment.
 class Interp1D {

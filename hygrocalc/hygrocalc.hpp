@@ -36,6 +36,14 @@ inline constexpr double FREEZING_POINT_WATER_IP = 32.0;
 inline constexpr double FREEZING_POINT_WATER_SI = 0.0;
 inline constexpr double TRIPLE_POINT_WATER_IP = 32.018;
 inline constexpr double TRIPLE_POINT_WATER_SI = 0.01;
+// Moist-air enthalpy h = CP_DRY_AIR·t + W·(H_VAPOUR_AT_ZERO + CP_VAPOUR·t): in kJ/kg and °C for
+// SI (the library's J/kg are 1000 times that), in Btu/lb and °F for IP.
+inline constexpr double CP_DRY_AIR_SI = 1.006;
+inline constexpr double H_VAPOUR_AT_ZERO_SI = 2501;
+inline constexpr double CP_VAPOUR_SI = 1.86;
+inline constexpr double CP_DRY_AIR_IP = 0.24;
+inline constexpr double H_VAPOUR_AT_ZERO_IP = 1061;
+inline constexpr double CP_VAPOUR_IP = 0.444;
 
 // Unit system. The selection and the solver tolerance change together.
 void SetUnitSystem(UnitSystem Units);

@@ -105,7 +105,7 @@ void Line::set_data(std::vector<double> xs, std::vector<double> ys) {
   ys_ = std::move(ys);
 }
 
-void Line::set(const Options& options) {
+void Line::set(const Json& options) {
   props_ = parse_line_options(options, props_);
   apply_common(props_.zorder, props_.visible);
 }
@@ -197,7 +197,7 @@ Patch::Patch(std::vector<Point> vertices, PatchProps props, Coords coords)
   apply_common(props_.zorder, props_.visible);
 }
 
-void Patch::set(const Options& options) {
+void Patch::set(const Json& options) {
   props_ = parse_patch_options(options, props_);
   apply_common(props_.zorder, props_.visible);
 }
@@ -307,7 +307,7 @@ void Text::set_position(Point position, Coords coords) {
   page_anchor_.reset();
 }
 
-void Text::set(const Options& options) {
+void Text::set(const Json& options) {
   props_ = parse_text_options(options, props_);
   apply_common(props_.zorder, props_.visible);
 }
@@ -484,7 +484,7 @@ void Annotation::draw(Renderer& renderer, const Canvas& canvas) const {
 // ---------------------------------------------------------------------------------------------
 Spine::Spine(Side side) : Artist(zorder::kAxisDecoration), side_(side) {}
 
-void Spine::set(std::string_view name, const Options& value) {
+void Spine::set(std::string_view name, const Json& value) {
   set_spine_property(props_, name, value);
   set_visible(props_.visible);
 }

@@ -102,7 +102,7 @@ class Line : public Artist {
   // The typed options in force.
   const LineProps& props() const { return props_; }
   // Applies further options over the current ones.
-  void set(const Options& options);
+  void set(const Json& options);
   std::string legend_label() const override { return props_.label; }
   // The colour actually used for the line (the given one with alpha applied).
   Rgba line_color() const;
@@ -129,7 +129,7 @@ class Patch : public Artist {
   // The typed options in force.
   const PatchProps& props() const { return props_; }
   // Applies further options over the current ones.
-  void set(const Options& options);
+  void set(const Json& options);
   std::string legend_label() const override { return props_.label; }
   // The coordinates the vertices are given in.
   Coords coords() const { return coords_; }
@@ -185,7 +185,7 @@ class Text : public Artist {
   // The typed options in force.
   const TextProps& props() const { return props_; }
   // Applies further options over the current ones.
-  void set(const Options& options);
+  void set(const Json& options);
   // The anchor in display points (origin bottom-left) on the given page.
   Point anchor_pt(const Canvas& canvas) const;
   // False for a data-anchored text outside the axes box: kept, but not drawn.
@@ -245,7 +245,7 @@ class Spine : public Artist {
   const SpineProps& props() const { return props_; }
   // Sets one property by name ("color", "linewidth", "linestyle", "visible", "alpha",
   // "capstyle", "joinstyle"); throws OptionError for any other name or a wrong value.
-  void set(std::string_view name, const Options& value);
+  void set(std::string_view name, const Json& value);
   // The property names a spine accepts.
   static const std::vector<std::string>& property_names() { return spine_property_names(); }
   Bbox extent_pt(const Canvas& canvas) const override;
@@ -269,7 +269,7 @@ class Axis : public Artist {
   // Fixes the tick positions; labels (when given) must match them in number.
   void set_ticks(std::vector<double> positions, std::vector<std::string> labels = {});
   // Applies text options ("fontsize", "color", …) to every tick label.
-  void set_tick_label_options(const Options& options);
+  void set_tick_label_options(const Json& options);
   // Removes all ticks.
   void clear_ticks() { set_ticks({}); }
   // Goes back to positions chosen from the limits.
@@ -280,7 +280,7 @@ class Axis : public Artist {
   std::vector<std::string> tick_labels() const;
   // Applies tick parameters: "direction", "color", "length", "width", "labelsize", "labelcolor",
   // "pad" (and "labelrotation").
-  void set_tick_params(const Options& options);
+  void set_tick_params(const Json& options);
   // The tick parameters in force.
   const TickParams& tick_params() const { return params_; }
   // Moves ticks, tick labels and the axis label to the bottom/left or the top/right.
@@ -291,7 +291,7 @@ class Axis : public Artist {
   Text& label() { return label_; }
   const Text& label() const { return label_; }
   // Sets the axis label text and options.
-  Text& set_label(std::string text, const Options& options = {});
+  Text& set_label(std::string text, const Json& options = {});
   Bbox extent_pt(const Canvas& canvas) const override;
   void draw(Renderer& renderer, const Canvas& canvas) const override;
 
@@ -304,7 +304,7 @@ class Axis : public Artist {
   Side side_;
   std::optional<std::vector<double>> fixed_positions_;
   std::vector<std::string> fixed_labels_;
-  Options tick_label_options_ = Options::object();
+  Json tick_label_options_ = Json::object();
   TickParams params_;
   mutable Text label_;
   double label_pad_ = 4.0;

@@ -85,18 +85,18 @@ void Axes::set_ylim(double bottom, double top) {
 }
 
 void Axes::set_xticks(std::vector<double> positions, std::vector<std::string> labels,
-                      const Options& label_options) {
+                      const Json& label_options) {
   xaxis_->set_tick_label_options(label_options);
   xaxis_->set_ticks(std::move(positions), std::move(labels));
 }
 
 void Axes::set_yticks(std::vector<double> positions, std::vector<std::string> labels,
-                      const Options& label_options) {
+                      const Json& label_options) {
   yaxis_->set_tick_label_options(label_options);
   yaxis_->set_ticks(std::move(positions), std::move(labels));
 }
 
-void Axes::tick_params(std::string_view which, const Options& options) {
+void Axes::tick_params(std::string_view which, const Json& options) {
   if (which != "x" && which != "y" && which != "both") {
     throw OptionError("Ticks: unknown axis '" + std::string(which) + "'");
   }
@@ -104,15 +104,15 @@ void Axes::tick_params(std::string_view which, const Options& options) {
   if (which != "x") yaxis_->set_tick_params(options);
 }
 
-Text& Axes::set_xlabel(std::string text, const Options& options) {
+Text& Axes::set_xlabel(std::string text, const Json& options) {
   return xaxis_->set_label(std::move(text), options);
 }
 
-Text& Axes::set_ylabel(std::string text, const Options& options) {
+Text& Axes::set_ylabel(std::string text, const Json& options) {
   return yaxis_->set_label(std::move(text), options);
 }
 
-Text& Axes::set_title(std::string text, const Options& options) {
+Text& Axes::set_title(std::string text, const Json& options) {
   title_->set_text(std::move(text));
   title_->set(options);
   return *title_;
@@ -137,14 +137,14 @@ Rgba Axes::next_cycle_color() {
 }
 
 std::shared_ptr<Line> Axes::plot(std::vector<double> xs, std::vector<double> ys,
-                                 const Options& options) {
+                                 const Json& options) {
   LineProps props = parse_line_options(options);
   if (!props.color) props.color = next_cycle_color();
   return adopt(std::make_shared<Line>(std::move(xs), std::move(ys), std::move(props)));
 }
 
 std::shared_ptr<Scatter> Axes::scatter(const std::vector<double>& xs, const std::vector<double>& ys,
-                                       const Options& options) {
+                                       const Json& options) {
   ScatterProps props = parse_scatter_options(options);
   std::vector<Point> offsets = zipped(xs, ys, "Scatter");
   if (!props.color) props.color = next_cycle_color();
@@ -152,18 +152,18 @@ std::shared_ptr<Scatter> Axes::scatter(const std::vector<double>& xs, const std:
 }
 
 std::shared_ptr<Patch> Axes::fill(const std::vector<double>& xs, const std::vector<double>& ys,
-                                  const Options& options) {
+                                  const Json& options) {
   return add_polygon(zipped(xs, ys, "Patch"), options);
 }
 
-std::shared_ptr<Patch> Axes::add_polygon(std::vector<Point> corners, const Options& options) {
+std::shared_ptr<Patch> Axes::add_polygon(std::vector<Point> corners, const Json& options) {
   PatchProps props = parse_patch_options(options);
   if (!props.facecolor) props.facecolor = next_cycle_color();
   return adopt(std::make_shared<Patch>(std::move(corners), std::move(props)));
 }
 
 std::shared_ptr<Patch> Axes::add_rectangle(Point corner, double width, double height,
-                                           const Options& options) {
+                                           const Json& options) {
   return add_polygon({corner,
                       {corner.x + width, corner.y},
                       {corner.x + width, corner.y + height},
@@ -171,25 +171,24 @@ std::shared_ptr<Patch> Axes::add_rectangle(Point corner, double width, double he
                      options);
 }
 
-std::shared_ptr<Text> Axes::text(double x, double y, std::string text, const Options& options) {
+std::shared_ptr<Text> Axes::text(double x, double y, std::string text, const Json& options) {
   return this->text(Point{x, y}, Coords::Data, std::move(text), options);
 }
 
 std::shared_ptr<Text> Axes::text(Point position, Coords coords, std::string text,
-                                 const Options& options) {
+                                 const Json& options) {
   return adopt(
       std::make_shared<Text>(position, std::move(text), parse_text_options(options), coords));
 }
 
 std::shared_ptr<Annotation> Axes::annotate(std::string text, Point xy, Point xytext,
-                                           const Options& text_options,
-                                           const Options& arrow_options) {
+                                           const Json& text_options, const Json& arrow_options) {
   return adopt(std::make_shared<Annotation>(std::move(text), xy, xytext,
                                             parse_text_options(text_options),
                                             parse_arrow_options(arrow_options)));
 }
 
-std::shared_ptr<Legend> Axes::legend(const Options& options) {
+std::shared_ptr<Legend> Axes::legend(const Json& options) {
   if (legend_) set_owner(*legend_, nullptr);
   legend_ = std::make_shared<Legend>(parse_legend_options(options));
   set_owner(*legend_, this);

@@ -59,20 +59,20 @@ class Axes {
   const Axis& yaxis() const { return *yaxis_; }
   // Fixes the x ticks, with optional labels and text options for the labels.
   void set_xticks(std::vector<double> positions, std::vector<std::string> labels = {},
-                  const Options& label_options = Options::object());
+                  const Json& label_options = Json::object());
   // Fixes the y ticks, as set_xticks.
   void set_yticks(std::vector<double> positions, std::vector<std::string> labels = {},
-                  const Options& label_options = Options::object());
+                  const Json& label_options = Json::object());
   // Applies tick parameters to "x", "y" or "both" axes.
-  void tick_params(std::string_view which, const Options& options);
+  void tick_params(std::string_view which, const Json& options);
   // Puts the y ticks, tick labels and label on the right.
   void set_yaxis_right() { yaxis_->set_side(Axis::Side::High); }
   // Sets the x axis label.
-  Text& set_xlabel(std::string text, const Options& options = Options::object());
+  Text& set_xlabel(std::string text, const Json& options = Json::object());
   // Sets the y axis label.
-  Text& set_ylabel(std::string text, const Options& options = Options::object());
+  Text& set_ylabel(std::string text, const Json& options = Json::object());
   // Sets the title above the axes box (12 pt by default).
-  Text& set_title(std::string text, const Options& options = Options::object());
+  Text& set_title(std::string text, const Json& options = Json::object());
   // The title text (empty until set).
   Text& title() { return *title_; }
   // A spine by name: "left", "right", "bottom" or "top"; throws OptionError otherwise.
@@ -80,31 +80,31 @@ class Axes {
 
   // Draws a polyline through (xs[i], ys[i]) with line options.
   std::shared_ptr<Line> plot(std::vector<double> xs, std::vector<double> ys,
-                             const Options& options = Options::object());
+                             const Json& options = Json::object());
   // Draws one mark per point with scatter options.
   std::shared_ptr<Scatter> scatter(const std::vector<double>& xs, const std::vector<double>& ys,
-                                   const Options& options = Options::object());
+                                   const Json& options = Json::object());
   // Fills the closed outline through the points with patch options.
   std::shared_ptr<Patch> fill(const std::vector<double>& xs, const std::vector<double>& ys,
-                              const Options& options = Options::object());
+                              const Json& options = Json::object());
   // Adds a polygon given by its corners with patch options.
   std::shared_ptr<Patch> add_polygon(std::vector<Point> corners,
-                                     const Options& options = Options::object());
+                                     const Json& options = Json::object());
   // Adds a rectangle from a corner with width and height (data units) with patch options.
   std::shared_ptr<Patch> add_rectangle(Point corner, double width, double height,
-                                       const Options& options = Options::object());
+                                       const Json& options = Json::object());
   // Writes a text at a data point with text options.
   std::shared_ptr<Text> text(double x, double y, std::string text,
-                             const Options& options = Options::object());
+                             const Json& options = Json::object());
   // Writes a text at a point in the given coordinates.
   std::shared_ptr<Text> text(Point position, Coords coords, std::string text,
-                             const Options& options = Options::object());
+                             const Json& options = Json::object());
   // Annotates the data point xy with a text at xytext and an arrow from xytext to xy.
   std::shared_ptr<Annotation> annotate(std::string text, Point xy, Point xytext,
-                                       const Options& text_options = Options::object(),
-                                       const Options& arrow_options = Options::object());
+                                       const Json& text_options = Json::object(),
+                                       const Json& arrow_options = Json::object());
   // Makes (or replaces) the legend with legend options.
-  std::shared_ptr<Legend> legend(const Options& options = Options::object());
+  std::shared_ptr<Legend> legend(const Json& options = Json::object());
   // The current legend, or null.
   std::shared_ptr<Legend> get_legend() const { return legend_; }
 

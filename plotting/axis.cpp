@@ -61,7 +61,7 @@ void Axis::set_ticks(std::vector<double> positions, std::vector<std::string> lab
   fixed_labels_ = std::move(labels);
 }
 
-void Axis::set_tick_label_options(const Options& options) {
+void Axis::set_tick_label_options(const Json& options) {
   parse_text_options(options);  // refuse bad options now, not at drawing time
   for (const auto& [key, value] : options.items()) tick_label_options_[key] = value;
 }
@@ -86,11 +86,11 @@ std::vector<std::string> Axis::tick_labels() const {
   return labels;
 }
 
-void Axis::set_tick_params(const Options& options) {
+void Axis::set_tick_params(const Json& options) {
   params_ = parse_tick_params(options, params_);
 }
 
-Text& Axis::set_label(std::string text, const Options& options) {
+Text& Axis::set_label(std::string text, const Json& options) {
   label_.set_text(std::move(text));
   label_.set(options);
   return label_;
@@ -147,7 +147,7 @@ void Axis::place_label(const Canvas& canvas, const std::vector<TickMark>& ticks)
   Bbox labels_box;
   for (const TickMark& tick : ticks) labels_box.include(tick.text.extent_pt(canvas));
   const double outward = params_.direction == TickDirection::In ? 0.0 : params_.length;
-  Options placement;
+  Json placement;
   Point anchor;
   if (direction_ == Direction::X) {
     const bool low = side_ == Side::Low;

@@ -108,24 +108,24 @@ std::string Figure::render(const SaveProps& props, const OutputFormat& format) c
   return format.write(*this, job);
 }
 
-void Figure::save(const std::filesystem::path& path, const Options& options) const {
+void Figure::save(const std::filesystem::path& path, const Json& options) const {
   const SaveProps props = parse_save_options(options);
   write_file_atomically(path, render(props, format_of(path, props)));
 }
 
-void Figure::save(std::ostream& out, const Options& options) const {
+void Figure::save(std::ostream& out, const Json& options) const {
   const SaveProps props = parse_save_options(options);
   const std::string bytes = render(props, format_named(props.format.value_or("png")));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw OutputError("Cannot write the figure to the stream");
 }
 
-std::vector<std::uint8_t> Figure::to_png(const Options& options) const {
+std::vector<std::uint8_t> Figure::to_png(const Json& options) const {
   const std::string bytes = render(parse_save_options(options), format_named("png"));
   return {bytes.begin(), bytes.end()};
 }
 
-std::string Figure::to_svg(const Options& options) const {
+std::string Figure::to_svg(const Json& options) const {
   return render(parse_save_options(options), format_named("svg"));
 }
 

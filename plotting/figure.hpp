@@ -70,13 +70,13 @@ class Figure {
   // Writes a file in one of the output formats (PNG, SVG, PDF: see output_formats.hpp), chosen by
   // the option "format" or the extension; options "dpi", "bbox_inches" ("tight"), "pad_inches",
   // "transparent". The file appears complete or not at all; throws OutputError or OptionError.
-  void save(const std::filesystem::path& path, const Options& options = Options::object()) const;
+  void save(const std::filesystem::path& path, const Json& options = Json::object()) const;
   // Writes to a stream in one of the output formats ("format" defaults to "png").
-  void save(std::ostream& out, const Options& options = Options::object()) const;
+  void save(std::ostream& out, const Json& options = Json::object()) const;
   // The PNG bytes of the figure.
-  std::vector<std::uint8_t> to_png(const Options& options = Options::object()) const;
+  std::vector<std::uint8_t> to_png(const Json& options = Json::object()) const;
   // The SVG document of the figure.
-  std::string to_svg(const Options& options = Options::object()) const;
+  std::string to_svg(const Json& options = Json::object()) const;
 
  private:
   std::string render(const SaveProps& props, const OutputFormat& format) const;

@@ -20,7 +20,7 @@ QApplication& application() {
 std::shared_ptr<Figure> red_figure() {
   auto figure = std::make_shared<Figure>(4.0, 3.0, 100.0);
   Axes& axes = figure->add_axes({0, 0, 1, 1});
-  axes.background().set(Options{{"facecolor", "red"}});
+  axes.background().set(Json{{"facecolor", "red"}});
   return figure;
 }
 

@@ -16,47 +16,47 @@ struct Where {
   std::string_view kind;
   std::string_view key;
 
-  [[noreturn]] void fail(const Options& value) const {
+  [[noreturn]] void fail(const Json& value) const {
     throw OptionError(std::string(kind) + ": invalid value for '" + std::string(key) +
                       "': " + value.dump());
   }
 };
 
-double number(const Options& value, const Where& where) {
+double number(const Json& value, const Where& where) {
   if (!value.is_number()) where.fail(value);
   const double number = value.get<double>();
   if (!std::isfinite(number)) where.fail(value);
   return number;
 }
 
-double non_negative(const Options& value, const Where& where) {
+double non_negative(const Json& value, const Where& where) {
   const double result = number(value, where);
   if (result < 0.0) where.fail(value);
   return result;
 }
 
-std::string text(const Options& value, const Where& where) {
+std::string text(const Json& value, const Where& where) {
   if (!value.is_string()) where.fail(value);
   return value.get<std::string>();
 }
 
-bool boolean(const Options& value, const Where& where) {
+bool boolean(const Json& value, const Where& where) {
   if (!value.is_boolean()) where.fail(value);
   return value.get<bool>();
 }
 
-Rgba color(const Options& value, const Where& where) {
+Rgba color(const Json& value, const Where& where) {
   return parse_color_option(value, where.kind, where.key);
 }
 
-double alpha(const Options& value, const Where& where) {
+double alpha(const Json& value, const Where& where) {
   const double result = number(value, where);
   if (result < 0.0 || result > 1.0) where.fail(value);
   return result;
 }
 
 template <typename Enum, std::size_t N>
-Enum choice(const Options& value, const Where& where,
+Enum choice(const Json& value, const Where& where,
             const std::array<std::pair<std::string_view, Enum>, N>& names) {
   const std::string name = text(value, where);
   for (const auto& [candidate, result] : names) {
@@ -65,19 +65,19 @@ Enum choice(const Options& value, const Where& where,
   where.fail(value);
 }
 
-CapStyle cap_style(const Options& value, const Where& where) {
+CapStyle cap_style(const Json& value, const Where& where) {
   static constexpr std::array<std::pair<std::string_view, CapStyle>, 3> kNames{
       {{"butt", CapStyle::Butt}, {"round", CapStyle::Round}, {"projecting", CapStyle::Projecting}}};
   return choice(value, where, kNames);
 }
 
-JoinStyle join_style(const Options& value, const Where& where) {
+JoinStyle join_style(const Json& value, const Where& where) {
   static constexpr std::array<std::pair<std::string_view, JoinStyle>, 3> kNames{
       {{"miter", JoinStyle::Miter}, {"round", JoinStyle::Round}, {"bevel", JoinStyle::Bevel}}};
   return choice(value, where, kNames);
 }
 
-LinePattern line_pattern(const Options& value, const Where& where) {
+LinePattern line_pattern(const Json& value, const Where& where) {
   if (value.is_array()) {
     LinePattern pattern;
     for (const auto& length : value) pattern.dashes.push_back(non_negative(length, where));
@@ -91,7 +91,7 @@ LinePattern line_pattern(const Options& value, const Where& where) {
 }
 
 template <typename Props>
-using Setter = void (*)(Props&, const Options&, const Where&);
+using Setter = void (*)(Props&, const Json&, const Where&);
 
 template <typename Props>
 struct Schema {
@@ -102,7 +102,7 @@ struct Schema {
 
 // The one place where keyword options become typed properties.
 template <typename Props>
-Props apply(const Schema<Props>& schema, const Options& options, Props props) {
+Props apply(const Schema<Props>& schema, const Json& options, Props props) {
   if (options.is_null()) return props;
   if (!options.is_object()) {
     throw OptionError(std::string(schema.kind) + ": options must be a mapping, got " +
@@ -137,31 +137,30 @@ const Schema<LineProps>& line_schema() {
   static const Schema<LineProps> schema{
       "Line",
       {
-          {"color", [](LineProps& p, const Options& v, const Where& w) { p.color = color(v, w); }},
-          {"linewidth", [](LineProps& p, const Options& v,
-                           const Where& w) { p.linewidth = non_negative(v, w); }},
+          {"color", [](LineProps& p, const Json& v, const Where& w) { p.color = color(v, w); }},
+          {"linewidth",
+           [](LineProps& p, const Json& v, const Where& w) { p.linewidth = non_negative(v, w); }},
           {"linestyle",
-           [](LineProps& p, const Options& v, const Where& w) { p.pattern = line_pattern(v, w); }},
-          {"alpha", [](LineProps& p, const Options& v, const Where& w) { p.alpha = alpha(v, w); }},
-          {"marker", [](LineProps& p, const Options& v,
+           [](LineProps& p, const Json& v, const Where& w) { p.pattern = line_pattern(v, w); }},
+          {"alpha", [](LineProps& p, const Json& v, const Where& w) { p.alpha = alpha(v, w); }},
+          {"marker", [](LineProps& p, const Json& v,
                         const Where& w) { p.marker = parse_marker(text(v, w), w.kind); }},
-          {"markersize", [](LineProps& p, const Options& v,
-                            const Where& w) { p.markersize = non_negative(v, w); }},
+          {"markersize",
+           [](LineProps& p, const Json& v, const Where& w) { p.markersize = non_negative(v, w); }},
           {"markerfacecolor",
-           [](LineProps& p, const Options& v, const Where& w) { p.markerfacecolor = color(v, w); }},
+           [](LineProps& p, const Json& v, const Where& w) { p.markerfacecolor = color(v, w); }},
           {"markeredgecolor",
-           [](LineProps& p, const Options& v, const Where& w) { p.markeredgecolor = color(v, w); }},
-          {"markeredgewidth", [](LineProps& p, const Options& v,
+           [](LineProps& p, const Json& v, const Where& w) { p.markeredgecolor = color(v, w); }},
+          {"markeredgewidth", [](LineProps& p, const Json& v,
                                  const Where& w) { p.markeredgewidth = non_negative(v, w); }},
-          {"label", [](LineProps& p, const Options& v, const Where& w) { p.label = text(v, w); }},
-          {"zorder",
-           [](LineProps& p, const Options& v, const Where& w) { p.zorder = number(v, w); }},
-          {"dash_capstyle", [](LineProps& p, const Options& v,
-                               const Where& w) { p.dash_capstyle = cap_style(v, w); }},
-          {"solid_capstyle", [](LineProps& p, const Options& v,
-                                const Where& w) { p.solid_capstyle = cap_style(v, w); }},
+          {"label", [](LineProps& p, const Json& v, const Where& w) { p.label = text(v, w); }},
+          {"zorder", [](LineProps& p, const Json& v, const Where& w) { p.zorder = number(v, w); }},
+          {"dash_capstyle",
+           [](LineProps& p, const Json& v, const Where& w) { p.dash_capstyle = cap_style(v, w); }},
+          {"solid_capstyle",
+           [](LineProps& p, const Json& v, const Where& w) { p.solid_capstyle = cap_style(v, w); }},
           {"visible",
-           [](LineProps& p, const Options& v, const Where& w) { p.visible = boolean(v, w); }},
+           [](LineProps& p, const Json& v, const Where& w) { p.visible = boolean(v, w); }},
       },
       kShortForms};
   return schema;
@@ -172,29 +171,28 @@ const Schema<PatchProps>& patch_schema() {
       "Patch",
       {
           {"color",
-           [](PatchProps& p, const Options& v, const Where& w) {
+           [](PatchProps& p, const Json& v, const Where& w) {
              p.edgecolor = color(v, w);
              p.facecolor = p.edgecolor;
            }},
           {"edgecolor",
-           [](PatchProps& p, const Options& v, const Where& w) { p.edgecolor = color(v, w); }},
+           [](PatchProps& p, const Json& v, const Where& w) { p.edgecolor = color(v, w); }},
           {"facecolor",
-           [](PatchProps& p, const Options& v, const Where& w) { p.facecolor = color(v, w); }},
-          {"linewidth", [](PatchProps& p, const Options& v,
-                           const Where& w) { p.linewidth = non_negative(v, w); }},
+           [](PatchProps& p, const Json& v, const Where& w) { p.facecolor = color(v, w); }},
+          {"linewidth",
+           [](PatchProps& p, const Json& v, const Where& w) { p.linewidth = non_negative(v, w); }},
           {"linestyle",
-           [](PatchProps& p, const Options& v, const Where& w) { p.pattern = line_pattern(v, w); }},
-          {"alpha", [](PatchProps& p, const Options& v, const Where& w) { p.alpha = alpha(v, w); }},
-          {"fill", [](PatchProps& p, const Options& v, const Where& w) { p.fill = boolean(v, w); }},
-          {"label", [](PatchProps& p, const Options& v, const Where& w) { p.label = text(v, w); }},
-          {"zorder",
-           [](PatchProps& p, const Options& v, const Where& w) { p.zorder = number(v, w); }},
+           [](PatchProps& p, const Json& v, const Where& w) { p.pattern = line_pattern(v, w); }},
+          {"alpha", [](PatchProps& p, const Json& v, const Where& w) { p.alpha = alpha(v, w); }},
+          {"fill", [](PatchProps& p, const Json& v, const Where& w) { p.fill = boolean(v, w); }},
+          {"label", [](PatchProps& p, const Json& v, const Where& w) { p.label = text(v, w); }},
+          {"zorder", [](PatchProps& p, const Json& v, const Where& w) { p.zorder = number(v, w); }},
           {"capstyle",
-           [](PatchProps& p, const Options& v, const Where& w) { p.capstyle = cap_style(v, w); }},
+           [](PatchProps& p, const Json& v, const Where& w) { p.capstyle = cap_style(v, w); }},
           {"joinstyle",
-           [](PatchProps& p, const Options& v, const Where& w) { p.joinstyle = join_style(v, w); }},
+           [](PatchProps& p, const Json& v, const Where& w) { p.joinstyle = join_style(v, w); }},
           {"visible",
-           [](PatchProps& p, const Options& v, const Where& w) { p.visible = boolean(v, w); }},
+           [](PatchProps& p, const Json& v, const Where& w) { p.visible = boolean(v, w); }},
       },
       kShortForms};
   return schema;
@@ -205,23 +203,20 @@ const Schema<ScatterProps>& scatter_schema() {
       "Scatter",
       {
           {"s",
-           [](ScatterProps& p, const Options& v, const Where& w) { p.size = non_negative(v, w); }},
-          {"color",
-           [](ScatterProps& p, const Options& v, const Where& w) { p.color = color(v, w); }},
-          {"marker", [](ScatterProps& p, const Options& v,
+           [](ScatterProps& p, const Json& v, const Where& w) { p.size = non_negative(v, w); }},
+          {"color", [](ScatterProps& p, const Json& v, const Where& w) { p.color = color(v, w); }},
+          {"marker", [](ScatterProps& p, const Json& v,
                         const Where& w) { p.marker = parse_marker(text(v, w), w.kind); }},
-          {"alpha",
-           [](ScatterProps& p, const Options& v, const Where& w) { p.alpha = alpha(v, w); }},
+          {"alpha", [](ScatterProps& p, const Json& v, const Where& w) { p.alpha = alpha(v, w); }},
           {"edgecolor",
-           [](ScatterProps& p, const Options& v, const Where& w) { p.edgecolor = color(v, w); }},
-          {"linewidths", [](ScatterProps& p, const Options& v,
+           [](ScatterProps& p, const Json& v, const Where& w) { p.edgecolor = color(v, w); }},
+          {"linewidths", [](ScatterProps& p, const Json& v,
                             const Where& w) { p.linewidth = non_negative(v, w); }},
-          {"label",
-           [](ScatterProps& p, const Options& v, const Where& w) { p.label = text(v, w); }},
+          {"label", [](ScatterProps& p, const Json& v, const Where& w) { p.label = text(v, w); }},
           {"zorder",
-           [](ScatterProps& p, const Options& v, const Where& w) { p.zorder = number(v, w); }},
+           [](ScatterProps& p, const Json& v, const Where& w) { p.zorder = number(v, w); }},
           {"visible",
-           [](ScatterProps& p, const Options& v, const Where& w) { p.visible = boolean(v, w); }},
+           [](ScatterProps& p, const Json& v, const Where& w) { p.visible = boolean(v, w); }},
       },
       {{"c", "color"},
        {"facecolor", "color"},
@@ -234,7 +229,7 @@ const Schema<ScatterProps>& scatter_schema() {
 }
 
 // "square" or "round", optionally followed by ",pad=<fraction of the font size>".
-void box_style(BoxProps& props, const Options& value, const Where& where) {
+void box_style(BoxProps& props, const Json& value, const Where& where) {
   const std::string setting = text(value, where);
   const std::string_view name = std::string_view(setting).substr(0, setting.find(','));
   if (name == "square") {
@@ -263,28 +258,28 @@ const Schema<BoxProps>& box_schema() {
       {
           {"boxstyle", box_style},
           {"pad",
-           [](BoxProps& p, const Options& v, const Where& w) {
+           [](BoxProps& p, const Json& v, const Where& w) {
              p.pad = non_negative(v, w);
              p.pad_fraction.reset();
            }},
           {"facecolor",
-           [](BoxProps& p, const Options& v, const Where& w) { p.facecolor = color(v, w); }},
+           [](BoxProps& p, const Json& v, const Where& w) { p.facecolor = color(v, w); }},
           {"edgecolor",
-           [](BoxProps& p, const Options& v, const Where& w) { p.edgecolor = color(v, w); }},
+           [](BoxProps& p, const Json& v, const Where& w) { p.edgecolor = color(v, w); }},
           {"color",
-           [](BoxProps& p, const Options& v, const Where& w) {
+           [](BoxProps& p, const Json& v, const Where& w) {
              p.facecolor = color(v, w);
              p.edgecolor = p.facecolor;
            }},
-          {"alpha", [](BoxProps& p, const Options& v, const Where& w) { p.alpha = alpha(v, w); }},
+          {"alpha", [](BoxProps& p, const Json& v, const Where& w) { p.alpha = alpha(v, w); }},
           {"linewidth",
-           [](BoxProps& p, const Options& v, const Where& w) { p.linewidth = non_negative(v, w); }},
+           [](BoxProps& p, const Json& v, const Where& w) { p.linewidth = non_negative(v, w); }},
       },
       {{"fc", "facecolor"}, {"ec", "edgecolor"}, {"lw", "linewidth"}, {"c", "color"}}};
   return schema;
 }
 
-double rotation(const Options& value, const Where& where) {
+double rotation(const Json& value, const Where& where) {
   if (value.is_string()) {
     const std::string name = value.get<std::string>();
     if (name == "horizontal") return 0.0;
@@ -298,24 +293,24 @@ const Schema<TextProps>& text_schema() {
   static const Schema<TextProps> schema{
       "Text",
       {
-          {"fontsize", [](TextProps& p, const Options& v,
+          {"fontsize", [](TextProps& p, const Json& v,
                           const Where& w) { p.fontsize = parse_font_size(v, w.kind); }},
           {"fontweight",
-           [](TextProps& p, const Options& v, const Where& w) {
+           [](TextProps& p, const Json& v, const Where& w) {
              static constexpr std::array<std::pair<std::string_view, FontWeight>, 2> kNames{
                  {{"normal", FontWeight::Normal}, {"bold", FontWeight::Bold}}};
              p.fontweight = choice(v, w, kNames);
            }},
-          {"color", [](TextProps& p, const Options& v, const Where& w) { p.color = color(v, w); }},
-          {"alpha", [](TextProps& p, const Options& v, const Where& w) { p.alpha = alpha(v, w); }},
+          {"color", [](TextProps& p, const Json& v, const Where& w) { p.color = color(v, w); }},
+          {"alpha", [](TextProps& p, const Json& v, const Where& w) { p.alpha = alpha(v, w); }},
           {"ha",
-           [](TextProps& p, const Options& v, const Where& w) {
+           [](TextProps& p, const Json& v, const Where& w) {
              static constexpr std::array<std::pair<std::string_view, HAlign>, 3> kNames{
                  {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}}};
              p.ha = choice(v, w, kNames);
            }},
           {"va",
-           [](TextProps& p, const Options& v, const Where& w) {
+           [](TextProps& p, const Json& v, const Where& w) {
              static constexpr std::array<std::pair<std::string_view, VAlign>, 4> kNames{
                  {{"top", VAlign::Top},
                   {"center", VAlign::Center},
@@ -324,29 +319,28 @@ const Schema<TextProps>& text_schema() {
              p.va = choice(v, w, kNames);
            }},
           {"rotation",
-           [](TextProps& p, const Options& v, const Where& w) { p.rotation = rotation(v, w); }},
+           [](TextProps& p, const Json& v, const Where& w) { p.rotation = rotation(v, w); }},
           {"rotation_mode",
-           [](TextProps& p, const Options& v, const Where& w) {
+           [](TextProps& p, const Json& v, const Where& w) {
              static constexpr std::array<std::pair<std::string_view, RotationMode>, 2> kNames{
                  {{"default", RotationMode::Default}, {"anchor", RotationMode::Anchor}}};
              p.rotation_mode = choice(v, w, kNames);
            }},
           {"backgroundcolor",
-           [](TextProps& p, const Options& v, const Where& w) {
+           [](TextProps& p, const Json& v, const Where& w) {
              BoxProps box;
              box.facecolor = color(v, w);
              box.edgecolor = box.facecolor;
              p.bbox = box;
            }},
           {"bbox",
-           [](TextProps& p, const Options& v, const Where& w) {
+           [](TextProps& p, const Json& v, const Where& w) {
              if (!v.is_object()) w.fail(v);
              p.bbox = parse_box_options(v);
            }},
-          {"zorder",
-           [](TextProps& p, const Options& v, const Where& w) { p.zorder = number(v, w); }},
+          {"zorder", [](TextProps& p, const Json& v, const Where& w) { p.zorder = number(v, w); }},
           {"visible",
-           [](TextProps& p, const Options& v, const Where& w) { p.visible = boolean(v, w); }},
+           [](TextProps& p, const Json& v, const Where& w) { p.visible = boolean(v, w); }},
       },
       {{"c", "color"},
        {"size", "fontsize"},
@@ -361,19 +355,19 @@ const Schema<ArrowProps>& arrow_schema() {
       "Arrow",
       {
           {"arrowstyle",
-           [](ArrowProps& p, const Options& v, const Where& w) {
+           [](ArrowProps& p, const Json& v, const Where& w) {
              static constexpr std::array<std::pair<std::string_view, ArrowStyle>, 3> kNames{
                  {{"wedge", ArrowStyle::Wedge},
                   {"-|>", ArrowStyle::FilledHead},
                   {"->", ArrowStyle::OpenHead}}};
              p.style = choice(v, w, kNames);
            }},
-          {"color", [](ArrowProps& p, const Options& v, const Where& w) { p.color = color(v, w); }},
-          {"linewidth", [](ArrowProps& p, const Options& v,
-                           const Where& w) { p.linewidth = non_negative(v, w); }},
-          {"alpha", [](ArrowProps& p, const Options& v, const Where& w) { p.alpha = alpha(v, w); }},
+          {"color", [](ArrowProps& p, const Json& v, const Where& w) { p.color = color(v, w); }},
+          {"linewidth",
+           [](ArrowProps& p, const Json& v, const Where& w) { p.linewidth = non_negative(v, w); }},
+          {"alpha", [](ArrowProps& p, const Json& v, const Where& w) { p.alpha = alpha(v, w); }},
           {"shrink",
-           [](ArrowProps& p, const Options& v, const Where& w) { p.shrink = non_negative(v, w); }},
+           [](ArrowProps& p, const Json& v, const Where& w) { p.shrink = non_negative(v, w); }},
       },
       {{"c", "color"}, {"lw", "linewidth"}}};
   return schema;
@@ -384,7 +378,7 @@ const Schema<LegendProps>& legend_schema() {
       "Legend",
       {
           {"loc",
-           [](LegendProps& p, const Options& v, const Where& w) {
+           [](LegendProps& p, const Json& v, const Where& w) {
              static constexpr std::array<std::string_view, 11> kLocations{
                  "best",         "upper left",   "upper right", "lower left",
                  "lower right",  "right",        "center left", "center right",
@@ -395,40 +389,40 @@ const Schema<LegendProps>& legend_schema() {
              }
              p.loc = loc;
            }},
-          {"markerscale", [](LegendProps& p, const Options& v,
+          {"markerscale", [](LegendProps& p, const Json& v,
                              const Where& w) { p.markerscale = non_negative(v, w); }},
           {"frameon",
-           [](LegendProps& p, const Options& v, const Where& w) { p.frameon = boolean(v, w); }},
+           [](LegendProps& p, const Json& v, const Where& w) { p.frameon = boolean(v, w); }},
           {"fancybox",
-           [](LegendProps& p, const Options& v, const Where& w) { p.fancybox = boolean(v, w); }},
+           [](LegendProps& p, const Json& v, const Where& w) { p.fancybox = boolean(v, w); }},
           {"edgecolor",
-           [](LegendProps& p, const Options& v, const Where& w) { p.edgecolor = color(v, w); }},
+           [](LegendProps& p, const Json& v, const Where& w) { p.edgecolor = color(v, w); }},
           {"facecolor",
-           [](LegendProps& p, const Options& v, const Where& w) { p.facecolor = color(v, w); }},
+           [](LegendProps& p, const Json& v, const Where& w) { p.facecolor = color(v, w); }},
           {"framealpha",
-           [](LegendProps& p, const Options& v, const Where& w) { p.framealpha = alpha(v, w); }},
-          {"fontsize", [](LegendProps& p, const Options& v,
+           [](LegendProps& p, const Json& v, const Where& w) { p.framealpha = alpha(v, w); }},
+          {"fontsize", [](LegendProps& p, const Json& v,
                           const Where& w) { p.fontsize = parse_font_size(v, w.kind); }},
-          {"labelspacing", [](LegendProps& p, const Options& v,
+          {"labelspacing", [](LegendProps& p, const Json& v,
                               const Where& w) { p.labelspacing = non_negative(v, w); }},
-          {"handlelength", [](LegendProps& p, const Options& v,
+          {"handlelength", [](LegendProps& p, const Json& v,
                               const Where& w) { p.handlelength = non_negative(v, w); }},
-          {"handletextpad", [](LegendProps& p, const Options& v,
+          {"handletextpad", [](LegendProps& p, const Json& v,
                                const Where& w) { p.handletextpad = non_negative(v, w); }},
-          {"borderpad", [](LegendProps& p, const Options& v,
-                           const Where& w) { p.borderpad = non_negative(v, w); }},
-          {"borderaxespad", [](LegendProps& p, const Options& v,
+          {"borderpad",
+           [](LegendProps& p, const Json& v, const Where& w) { p.borderpad = non_negative(v, w); }},
+          {"borderaxespad", [](LegendProps& p, const Json& v,
                                const Where& w) { p.borderaxespad = non_negative(v, w); }},
-          {"columnspacing", [](LegendProps& p, const Options& v,
+          {"columnspacing", [](LegendProps& p, const Json& v,
                                const Where& w) { p.columnspacing = non_negative(v, w); }},
           {"ncols",
-           [](LegendProps& p, const Options& v, const Where& w) {
+           [](LegendProps& p, const Json& v, const Where& w) {
              if (!v.is_number_integer() || v.get<int>() < 1) w.fail(v);
              p.ncols = v.get<int>();
            }},
-          {"title", [](LegendProps& p, const Options& v, const Where& w) { p.title = text(v, w); }},
+          {"title", [](LegendProps& p, const Json& v, const Where& w) { p.title = text(v, w); }},
           {"labelcolor",
-           [](LegendProps& p, const Options& v, const Where& w) { p.labelcolor = color(v, w); }},
+           [](LegendProps& p, const Json& v, const Where& w) { p.labelcolor = color(v, w); }},
       },
       {{"ncol", "ncols"}}};
   return schema;
@@ -439,30 +433,30 @@ const Schema<TickParams>& tick_schema() {
       "Ticks",
       {
           {"direction",
-           [](TickParams& p, const Options& v, const Where& w) {
+           [](TickParams& p, const Json& v, const Where& w) {
              static constexpr std::array<std::pair<std::string_view, TickDirection>, 3> kNames{
                  {{"out", TickDirection::Out},
                   {"in", TickDirection::In},
                   {"inout", TickDirection::InOut}}};
              p.direction = choice(v, w, kNames);
            }},
-          {"color", [](TickParams& p, const Options& v, const Where& w) { p.color = color(v, w); }},
+          {"color", [](TickParams& p, const Json& v, const Where& w) { p.color = color(v, w); }},
           {"colors",
-           [](TickParams& p, const Options& v, const Where& w) {
+           [](TickParams& p, const Json& v, const Where& w) {
              p.color = color(v, w);
              p.labelcolor = p.color;
            }},
           {"length",
-           [](TickParams& p, const Options& v, const Where& w) { p.length = non_negative(v, w); }},
+           [](TickParams& p, const Json& v, const Where& w) { p.length = non_negative(v, w); }},
           {"width",
-           [](TickParams& p, const Options& v, const Where& w) { p.width = non_negative(v, w); }},
-          {"labelsize", [](TickParams& p, const Options& v,
+           [](TickParams& p, const Json& v, const Where& w) { p.width = non_negative(v, w); }},
+          {"labelsize", [](TickParams& p, const Json& v,
                            const Where& w) { p.labelsize = parse_font_size(v, w.kind); }},
           {"labelcolor",
-           [](TickParams& p, const Options& v, const Where& w) { p.labelcolor = color(v, w); }},
-          {"pad", [](TickParams& p, const Options& v, const Where& w) { p.pad = number(v, w); }},
+           [](TickParams& p, const Json& v, const Where& w) { p.labelcolor = color(v, w); }},
+          {"pad", [](TickParams& p, const Json& v, const Where& w) { p.pad = number(v, w); }},
           {"labelrotation",
-           [](TickParams& p, const Options& v, const Where& w) { p.labelrotation = number(v, w); }},
+           [](TickParams& p, const Json& v, const Where& w) { p.labelrotation = number(v, w); }},
       },
       {}};
   return schema;
@@ -473,26 +467,26 @@ const Schema<SaveProps>& save_schema() {
       "Output",
       {
           {"dpi",
-           [](SaveProps& p, const Options& v, const Where& w) {
+           [](SaveProps& p, const Json& v, const Where& w) {
              const double dpi = number(v, w);
              if (dpi <= 0.0 || dpi > 2400.0) w.fail(v);
              p.dpi = dpi;
            }},
           {"bbox_inches",
-           [](SaveProps& p, const Options& v, const Where& w) {
+           [](SaveProps& p, const Json& v, const Where& w) {
              if (text(v, w) != "tight") w.fail(v);
              p.tight = true;
            }},
-          {"pad_inches", [](SaveProps& p, const Options& v,
-                            const Where& w) { p.pad_inches = non_negative(v, w); }},
+          {"pad_inches",
+           [](SaveProps& p, const Json& v, const Where& w) { p.pad_inches = non_negative(v, w); }},
           {"format",
-           [](SaveProps& p, const Options& v, const Where& w) {
+           [](SaveProps& p, const Json& v, const Where& w) {
              const std::string format = text(v, w);
              if (find_output_format(format) == nullptr) w.fail(v);
              p.format = format;
            }},
           {"transparent",
-           [](SaveProps& p, const Options& v, const Where& w) { p.transparent = boolean(v, w); }},
+           [](SaveProps& p, const Json& v, const Where& w) { p.transparent = boolean(v, w); }},
       },
       {}};
   return schema;
@@ -502,18 +496,18 @@ const Schema<SpineProps>& spine_schema() {
   static const Schema<SpineProps> schema{
       "Spine",
       {
-          {"color", [](SpineProps& p, const Options& v, const Where& w) { p.color = color(v, w); }},
-          {"linewidth", [](SpineProps& p, const Options& v,
-                           const Where& w) { p.linewidth = non_negative(v, w); }},
+          {"color", [](SpineProps& p, const Json& v, const Where& w) { p.color = color(v, w); }},
+          {"linewidth",
+           [](SpineProps& p, const Json& v, const Where& w) { p.linewidth = non_negative(v, w); }},
           {"linestyle",
-           [](SpineProps& p, const Options& v, const Where& w) { p.pattern = line_pattern(v, w); }},
+           [](SpineProps& p, const Json& v, const Where& w) { p.pattern = line_pattern(v, w); }},
           {"visible",
-           [](SpineProps& p, const Options& v, const Where& w) { p.visible = boolean(v, w); }},
-          {"alpha", [](SpineProps& p, const Options& v, const Where& w) { p.alpha = alpha(v, w); }},
+           [](SpineProps& p, const Json& v, const Where& w) { p.visible = boolean(v, w); }},
+          {"alpha", [](SpineProps& p, const Json& v, const Where& w) { p.alpha = alpha(v, w); }},
           {"capstyle",
-           [](SpineProps& p, const Options& v, const Where& w) { p.capstyle = cap_style(v, w); }},
+           [](SpineProps& p, const Json& v, const Where& w) { p.capstyle = cap_style(v, w); }},
           {"joinstyle",
-           [](SpineProps& p, const Options& v, const Where& w) { p.joinstyle = join_style(v, w); }},
+           [](SpineProps& p, const Json& v, const Where& w) { p.joinstyle = join_style(v, w); }},
       },
       {}};
   return schema;
@@ -572,7 +566,7 @@ MarkerKind parse_marker(std::string_view text, std::string_view kind) {
   return found->second;
 }
 
-double parse_font_size(const Options& value, std::string_view kind) {
+double parse_font_size(const Json& value, std::string_view kind) {
   static const std::map<std::string_view, double> kNamedSizes{
       {"xx-small", 5.79}, {"x-small", 6.94},   {"small", 8.33},   {"medium", 10.0}, {"large", 12.0},
       {"x-large", 14.4},  {"xx-large", 17.28}, {"smaller", 8.33}, {"larger", 12.0}};
@@ -587,7 +581,7 @@ double parse_font_size(const Options& value, std::string_view kind) {
   return size;
 }
 
-Rgba parse_color_option(const Options& value, std::string_view kind, std::string_view key) {
+Rgba parse_color_option(const Json& value, std::string_view kind, std::string_view key) {
   const Where where{kind, key};
   try {
     if (value.is_string()) return color_from_text(value.get<std::string>());
@@ -603,36 +597,36 @@ Rgba parse_color_option(const Options& value, std::string_view kind, std::string
   where.fail(value);
 }
 
-LineProps parse_line_options(const Options& options, LineProps props) {
+LineProps parse_line_options(const Json& options, LineProps props) {
   return apply(line_schema(), options, std::move(props));
 }
-PatchProps parse_patch_options(const Options& options, PatchProps props) {
+PatchProps parse_patch_options(const Json& options, PatchProps props) {
   return apply(patch_schema(), options, std::move(props));
 }
-ScatterProps parse_scatter_options(const Options& options, ScatterProps props) {
+ScatterProps parse_scatter_options(const Json& options, ScatterProps props) {
   return apply(scatter_schema(), options, std::move(props));
 }
-TextProps parse_text_options(const Options& options, TextProps props) {
+TextProps parse_text_options(const Json& options, TextProps props) {
   return apply(text_schema(), options, std::move(props));
 }
-BoxProps parse_box_options(const Options& options, BoxProps props) {
+BoxProps parse_box_options(const Json& options, BoxProps props) {
   return apply(box_schema(), options, std::move(props));
 }
-ArrowProps parse_arrow_options(const Options& options, ArrowProps props) {
+ArrowProps parse_arrow_options(const Json& options, ArrowProps props) {
   return apply(arrow_schema(), options, std::move(props));
 }
-LegendProps parse_legend_options(const Options& options, LegendProps props) {
+LegendProps parse_legend_options(const Json& options, LegendProps props) {
   return apply(legend_schema(), options, std::move(props));
 }
-TickParams parse_tick_params(const Options& options, TickParams props) {
+TickParams parse_tick_params(const Json& options, TickParams props) {
   return apply(tick_schema(), options, std::move(props));
 }
-SaveProps parse_save_options(const Options& options, SaveProps props) {
+SaveProps parse_save_options(const Json& options, SaveProps props) {
   return apply(save_schema(), options, std::move(props));
 }
 
-void set_spine_property(SpineProps& props, std::string_view name, const Options& value) {
-  Options single = Options::object();
+void set_spine_property(SpineProps& props, std::string_view name, const Json& value) {
+  Json single = Json::object();
   single[std::string(name)] = value;
   props = apply(spine_schema(), single, props);
 }

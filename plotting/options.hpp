@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,11 +7,9 @@
 #include <vector>
 
 #include "plotting/colors.hpp"
+#include "plotting/json.hpp"
 
 namespace plotting {
-
-// Keyword options of a drawing call, in the order given.
-using Options = nlohmann::ordered_json;
 
 // Raised for an unknown option or a value an option does not take; the message names the item kind.
 class OptionError : public std::invalid_argument {
@@ -64,9 +60,9 @@ LinePattern parse_line_pattern(std::string_view text, std::string_view kind);
 // "o", "D", "s", "^" and the rest; "None", "none" and "" draw no marker.
 MarkerKind parse_marker(std::string_view text, std::string_view kind);
 // A font size in points, or one of the names "xx-small" … "xx-large".
-double parse_font_size(const Options& value, std::string_view kind);
+double parse_font_size(const Json& value, std::string_view kind);
 // A colour text or a list of 3–4 numbers.
-Rgba parse_color_option(const Options& value, std::string_view kind, std::string_view key);
+Rgba parse_color_option(const Json& value, std::string_view kind, std::string_view key);
 
 struct LineProps {
   std::optional<Rgba> color;  // absent: the axes pick the next colour of their cycle
@@ -195,17 +191,17 @@ struct SaveProps {
 
 // Each parser applies the options over the given properties and throws OptionError naming the item
 // kind and the option on an unknown key or a wrong value. JSON null leaves a property as it was.
-LineProps parse_line_options(const Options& options, LineProps props = {});
-PatchProps parse_patch_options(const Options& options, PatchProps props = {});
-ScatterProps parse_scatter_options(const Options& options, ScatterProps props = {});
-TextProps parse_text_options(const Options& options, TextProps props = {});
-BoxProps parse_box_options(const Options& options, BoxProps props = {});
-ArrowProps parse_arrow_options(const Options& options, ArrowProps props = {});
-LegendProps parse_legend_options(const Options& options, LegendProps props = {});
-TickParams parse_tick_params(const Options& options, TickParams props = {});
-SaveProps parse_save_options(const Options& options, SaveProps props = {});
+LineProps parse_line_options(const Json& options, LineProps props = {});
+PatchProps parse_patch_options(const Json& options, PatchProps props = {});
+ScatterProps parse_scatter_options(const Json& options, ScatterProps props = {});
+TextProps parse_text_options(const Json& options, TextProps props = {});
+BoxProps parse_box_options(const Json& options, BoxProps props = {});
+ArrowProps parse_arrow_options(const Json& options, ArrowProps props = {});
+LegendProps parse_legend_options(const Json& options, LegendProps props = {});
+TickParams parse_tick_params(const Json& options, TickParams props = {});
+SaveProps parse_save_options(const Json& options, SaveProps props = {});
 // Sets one spine property by name; the names are those of spine_property_names().
-void set_spine_property(SpineProps& props, std::string_view name, const Options& value);
+void set_spine_property(SpineProps& props, std::string_view name, const Json& value);
 // The property names a spine accepts, in a fixed order.
 const std::vector<std::string>& spine_property_names();
 

@@ -16,7 +16,7 @@ std::string error_of(const std::function<void()>& call) {
   return "no error";
 }
 
-TEST(Options, ShortFormsReachTheirLongNames) {
+TEST(Json, ShortFormsReachTheirLongNames) {
   const LineProps line = parse_line_options(
       {{"c", "r"}, {"lw", 2.5}, {"ls", "--"}, {"ms", 9}, {"mfc", "w"}, {"mec", "k"}});
   EXPECT_EQ(line.color, (Rgba{1, 0, 0, 1}));
@@ -33,14 +33,14 @@ TEST(Options, ShortFormsReachTheirLongNames) {
   EXPECT_EQ(both.edgecolor, both.facecolor);
 }
 
-TEST(Options, LaterKeysWinAndNullKeepsTheDefault) {
+TEST(Json, LaterKeysWinAndNullKeepsTheDefault) {
   const LineProps line =
       parse_line_options({{"color", "red"}, {"c", "blue"}, {"linewidth", nullptr}});
   EXPECT_EQ(line.color, (Rgba{0, 0, 1, 1}));
   EXPECT_EQ(line.linewidth, 1.5);
 }
 
-TEST(Options, RefusesUnknownKeysAndBadValuesNamingKindAndOption) {
+TEST(Json, RefusesUnknownKeysAndBadValuesNamingKindAndOption) {
   struct Case {
     std::function<void()> call;
     std::string message;
@@ -111,14 +111,14 @@ TEST(Options, RefusesUnknownKeysAndBadValuesNamingKindAndOption) {
        },
        "Arrow: invalid value for 'arrowstyle': \"<->\""},
       {[] {
-         parse_line_options(Options::array({1, 2}));
+         parse_line_options(Json::array({1, 2}));
        },
        "Line: options must be a mapping, got [1,2]"},
   };
   for (const auto& [call, message] : cases) EXPECT_EQ(error_of(call), message);
 }
 
-TEST(Options, LinePatternsScaleWithTheLineWidth) {
+TEST(Json, LinePatternsScaleWithTheLineWidth) {
   struct Case {
     const char* name;
     bool drawn;
@@ -146,7 +146,7 @@ TEST(Options, LinePatternsScaleWithTheLineWidth) {
   }
 }
 
-TEST(Options, TextOptionsTakeNamesBoxesAndBackgrounds) {
+TEST(Json, TextOptionsTakeNamesBoxesAndBackgrounds) {
   const TextProps text =
       parse_text_options({{"fontsize", "small"},
                           {"fontweight", "bold"},
@@ -169,7 +169,7 @@ TEST(Options, TextOptionsTakeNamesBoxesAndBackgrounds) {
   EXPECT_EQ(background.bbox->facecolor, (Rgba{1, 1, 1, 0.4}));
 }
 
-TEST(Options, SpinePropertiesAreSetByNameOnly) {
+TEST(Json, SpinePropertiesAreSetByNameOnly) {
   SpineProps spine;
   set_spine_property(spine, "color", "red");
   set_spine_property(spine, "linewidth", 2);

@@ -3,8 +3,6 @@
 // Foundations of the chart records: the validation error, change tracking, and the typed
 // reading and writing of record fields from and to JSON.
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <concepts>
 #include <memory>
@@ -15,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "plotting/json.hpp"
+
 namespace humigraph {
 
-using Json = nlohmann::ordered_json;
+using plotting::Json;
 
 // Colour: three or four numbers in [0, 1] (red, green, blue, optional alpha).
 using Color = std::vector<double>;

@@ -1,4 +1,8 @@
 #include "tools/kelvora-state/state_tool.hpp"
+
+#include "app/number_format.hpp"
+#include "app/state_point.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 #include "tools/kelvora-state/state_rows.hpp"
 #include "tools/kelvora-state/weather_test_data.hpp"
 
@@ -8,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,45 +46,62 @@ ToolRun run(std::initializer_list<std::string_view> args, const std::string& inp
   return run_with(arguments, in, out);
 }
 
+// The nine values of a state at sea level from the evaluator, whose figures state_point_test
+// holds against their references, in the table's number text: these tests check the tool's
+// wiring and layout, not the numbers again.
+std::vector<std::string> table_texts(std::string_view kind, const char* dry_bulb, const char* value,
+                                     double pressure = 101325) {
+  hygrocalc::SetUnitSystem(hygrocalc::SI);
+  std::vector<std::string> texts;
+  for (const double number : final_values(evaluate_state_point(kind, dry_bulb, value, pressure))) {
+    texts.push_back(format_number(number));
+  }
+  return texts;
+}
+
+// The JSON object of a state as the tool writes it.
+std::string json_of(const std::vector<std::string>& v) {
+  return R"({"pressure_kpa": )" + v[0] + R"(, "dry_bulb": )" + v[1] + R"(, "wet_bulb": )" + v[2] +
+         R"(, "rh": )" + v[3] + R"(, "dew_point": )" + v[4] + R"(, "humidity_ratio": )" + v[5] +
+         R"(, "enthalpy": )" + v[6] + R"(, "specific_volume": )" + v[7] + R"(, "density": )" +
+         v[8] + "}";
+}
+
+// The nine values joined as CSV fields.
+std::string csv_of(const std::vector<std::string>& v) {
+  std::string joined;
+  for (const std::string& text : v) joined += (joined.empty() ? "" : ",") + text;
+  return joined;
+}
+
 TEST(StateToolTest, PrintsTheNineTableRows) {
+  const std::vector<std::string> v = table_texts(kKindRelHum, "25", "50");
   const ToolRun result = run({"--altitude", "0", "--tdb", "25", "--rh", "50"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out,
-            "Pressure (Kpa)          101.325\n"
-            "Dry Bulb (°C)           25.0\n"
-            "Wet Bulb (°C)           17.89\n"
-            "RH (%)                  50.0\n"
-            "Dew Point (°C)          13.86\n"
-            "Humadity Ratio (g/Kg)   9.881\n"
-            "Spec. Enthalpy (KJ/Kg)  50.32\n"
-            "Spec. Volume(m3/Kg)     0.858\n"
-            "Density (kg/m3)         1.165\n");
+  EXPECT_EQ(result.out, "Pressure (Kpa)          " + v[0] + "\n" + "Dry Bulb (°C)           " +
+                            v[1] + "\n" + "Wet Bulb (°C)           " + v[2] + "\n" +
+                            "RH (%)                  " + v[3] + "\n" + "Dew Point (°C)          " +
+                            v[4] + "\n" + "Humadity Ratio (g/Kg)   " + v[5] + "\n" +
+                            "Spec. Enthalpy (KJ/Kg)  " + v[6] + "\n" + "Spec. Volume(m3/Kg)     " +
+                            v[7] + "\n" + "Density (kg/m3)         " + v[8] + "\n");
 }
 
 TEST(StateToolTest, EachKindOptionAndJson) {
   struct Case {
-    std::string_view option, value, expected;
+    std::string_view option, kind;
+    const char* value;
   };
   const Case cases[] = {
-      {"--wet-bulb", "20",
-       R"({"pressure_kpa": 101.325, "dry_bulb": 25.0, "wet_bulb": 20.0, "rh": 63.5, )"
-       R"("dew_point": 17.59, "humidity_ratio": 12.598, "enthalpy": 57.24, )"
-       R"("specific_volume": 0.862, "density": 1.16})"},
-      {"--enthalpy", "50",
-       R"({"pressure_kpa": 101.325, "dry_bulb": 25.0, "wet_bulb": 17.79, "rh": 49.4, )"
-       R"("dew_point": 13.67, "humidity_ratio": 9.7547, "enthalpy": 50.0, )"
-       R"("specific_volume": 0.858, "density": 1.166})"},
-      {"--humidity-ratio", "10",
-       R"({"pressure_kpa": 101.325, "dry_bulb": 25.0, "wet_bulb": 17.99, "rh": 50.6, )"
-       R"("dew_point": 14.05, "humidity_ratio": 10.0, "enthalpy": 50.62, )"
-       R"("specific_volume": 0.858, "density": 1.165})"},
+      {"--wet-bulb", kKindWetBulb, "20"},
+      {"--enthalpy", kKindEnthalpy, "50"},
+      {"--humidity-ratio", kKindHumRatio, "10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     const ToolRun result = run({"--json", "--tdb", "25", c.option, c.value});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, std::string(c.expected) + "\n");
+    EXPECT_EQ(result.out, json_of(table_texts(c.kind, "25", c.value)) + "\n");
   }
 }
 
@@ -135,19 +157,22 @@ TEST(StateToolTest, CsvBatchKeepsGoingPastBadRows) {
   const ToolRun result = run({"--csv", "-"}, input);
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err, "kelvora-state: 8 rows read, 6 failed\n");
-  EXPECT_EQ(result.out,
-            "altitude,tdb,kind,value,pressure_kpa,dry_bulb,wet_bulb,rh,dew_point,"
-            "humidity_ratio,enthalpy,specific_volume,density,error,note\n"
-            "0,25,rh,50,101.325,25.0,17.89,50.0,13.86,9.881,50.32,0.858,1.165,,\n"
-            "1000,25,twb,20,89.875,25.0,20.0,64.7,17.88,14.513,62.12,0.974,1.026,,\n"
-            ",25,rh,50,,,,,,,,,,altitude: not a number,\n"
-            "50000,25,rh,50,,,,,,,,,,\"altitude: above 44,330 m, where the standard atmosphere "
-            "ends\",\n"
-            "0,250,w,10,,,,,,,,,,Dry bulb temperature 250 °C is above 200 °C,\n"
-            "0,25,dp,10,,,,,,,,,,\"kind: \"\"dp\"\" is not one of twb, rh, h, w, tdp\",\n"
-            "0,25,h,,,,,,,,,,,\"expected 4 fields as in the header, found 3\",\n"
-            "0,25,h,20,,,,,,,,,,\"Specific enthalpy 20 kJ/kg is below 25.15 kJ/kg, the enthalpy "
-            "of dry air at 25 °C\",\n");
+  EXPECT_EQ(
+      result.out,
+      "altitude,tdb,kind,value,pressure_kpa,dry_bulb,wet_bulb,rh,dew_point,"
+      "humidity_ratio,enthalpy,specific_volume,density,error,note\n"
+      "0,25,rh,50," +
+          csv_of(table_texts(kKindRelHum, "25", "50")) + ",,\n" + "1000,25,twb,20," +
+          csv_of(table_texts(kKindWetBulb, "25", "20", pressure_from_altitude_text("1000"))) +
+          ",,\n"
+          ",25,rh,50,,,,,,,,,,altitude: not a number,\n"
+          "50000,25,rh,50,,,,,,,,,,\"altitude: above 44,330 m, where the standard atmosphere "
+          "ends\",\n"
+          "0,250,w,10,,,,,,,,,,Dry bulb temperature 250 °C is above 200 °C,\n"
+          "0,25,dp,10,,,,,,,,,,\"kind: \"\"dp\"\" is not one of twb, rh, h, w, tdp\",\n"
+          "0,25,h,,,,,,,,,,,\"expected 4 fields as in the header, found 3\",\n"
+          "0,25,h,20,,,,,,,,,,\"Specific enthalpy 20 kJ/kg is below 25.15 kJ/kg, the enthalpy "
+          "of dry air at 25 °C\",\n");
 }
 
 TEST(StateToolTest, CsvFromAFile) {
@@ -213,7 +238,9 @@ TEST(StateToolTest, NewInputsAndImperialUnits) {
   // 0.005 °C off changes (6.5 % per °C in the humidity ratio).
   const ToolRun by_dew_point = run({"--tdb", "25", "--dew-point", "13.86", "--json"});
   EXPECT_EQ(by_dew_point.status, 0) << by_dew_point.err;
-  const std::vector<double> expected{101.325, 25.0, 17.89, 50.0, 13.86, 9.881, 50.32, 0.858, 1.165};
+  hygrocalc::SetUnitSystem(hygrocalc::SI);
+  const std::array<double, 9> expected =
+      final_values(evaluate_state_point(kKindRelHum, "25", "50", 101325));
   const std::vector<double> tolerance{0, 0, 0.01, 0.1, 0, 0.004, 0.01, 0.001, 0.001};
   const std::vector<double> values = numbers_in(by_dew_point.out);
   ASSERT_EQ(values.size(), 9u) << by_dew_point.out;
@@ -221,11 +248,9 @@ TEST(StateToolTest, NewInputsAndImperialUnits) {
     EXPECT_NEAR(values[row], expected[row], tolerance[row]) << row;
   }
   // The standard atmosphere's pressure at 1000 m, given as a pressure: the 1000 m state.
-  EXPECT_EQ(run({"--pressure=89874.52", "--tdb=25", "--wet-bulb=20", "--json"}).out,
-            R"({"pressure_kpa": 89.875, "dry_bulb": 25.0, "wet_bulb": 20.0, "rh": 64.7, )"
-            R"("dew_point": 17.88, "humidity_ratio": 14.513, "enthalpy": 62.12, )"
-            R"("specific_volume": 0.974, "density": 1.026})"
-            "\n");
+  EXPECT_EQ(
+      run({"--pressure=89874.52", "--tdb=25", "--wet-bulb=20", "--json"}).out,
+      json_of(table_texts(kKindWetBulb, "25", "20", pressure_from_altitude_text("1000"))) + "\n");
   // 77 °F is 25 °C: the same wet bulb (68 °F is 20 °C) and relative humidity; sea level is
   // 14.696 psi; 0 ft is 0 m.
   const ToolRun ip = run({"--units", "ip", "--tdb", "77", "--wet-bulb", "68", "--json"});

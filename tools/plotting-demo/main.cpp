@@ -10,7 +10,7 @@
 
 namespace {
 
-using plotting::Options;
+using plotting::Json;
 
 void draw_demo(plotting::Axes& axes) {
   axes.set_xlim(-10, 50);
@@ -37,7 +37,7 @@ void draw_demo(plotting::Axes& axes) {
              {"linestyle", ":"},
              {"label", "Markers $\\Delta T$"}});
   axes.fill({20, 30, 34, 22}, {4, 4, 10, 12},
-            {{"facecolor", Options::array({0.2, 0.7, 0.3, 0.3})},
+            {{"facecolor", Json::array({0.2, 0.7, 0.3, 0.3})},
              {"edgecolor", "darkgreen"},
              {"linewidth", 1.5},
              {"linestyle", "--"},
@@ -55,9 +55,8 @@ void draw_demo(plotting::Axes& axes) {
              {"va", "bottom"},
              {"fontsize", 8},
              {"color", "darkviolet"}});
-  axes.text(
-      27, 8, "Zone A",
-      {{"ha", "center"}, {"va", "center"}, {"backgroundcolor", Options::array({1, 1, 1, 0.6})}});
+  axes.text(27, 8, "Zone A",
+            {{"ha", "center"}, {"va", "center"}, {"backgroundcolor", Json::array({1, 1, 1, 0.6})}});
   axes.text(
       40, 27, "round box & <escapes>",
       {{"ha", "right"},
@@ -67,9 +66,9 @@ void draw_demo(plotting::Axes& axes) {
   axes.text(-9, 16.5, "$h = 1.006\\,t + w\\,(2501 + 1.86\\,t)$", {{"fontsize", 8}});
   axes.text(-8, 3, "Bold label, 45°", {{"fontweight", "bold"}, {"rotation", 45}});
   axes.annotate(
-      "", {42, 5}, {30, 15}, Options::object(),
-      {{"arrowstyle", "wedge"}, {"color", Options::array({1.0, 0.8, 0.1, 0.8})}, {"linewidth", 0}});
-  axes.annotate("", {45, 12}, {38, 20}, Options::object(), {{"arrowstyle", "-|>"}, {"color", "k"}});
+      "", {42, 5}, {30, 15}, Json::object(),
+      {{"arrowstyle", "wedge"}, {"color", Json::array({1.0, 0.8, 0.1, 0.8})}, {"linewidth", 0}});
+  axes.annotate("", {45, 12}, {38, 20}, Json::object(), {{"arrowstyle", "-|>"}, {"color", "k"}});
   axes.annotate("open", {48, 20}, {44, 26}, {{"fontsize", 8}},
                 {{"arrowstyle", "->"}, {"color", "b"}});
 
