@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every ```sh block of a page in one empty directory, in order, and compares what it prints
 # (standard output and standard error together) with the ```text block that follows it.
-# run_cli_examples.sh <page.md> <directory with the programs> <files to copy in...>
+# run_cli_examples.sh <page.md> <directories of the programs, joined by ":"> <files to copy in...>
 set -euo pipefail
 page=$1 programs=$2
 shift 2
@@ -9,6 +9,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for file in "$@"; do cp "$file" "$work/"; done
 export PATH="$programs:$PATH" LC_ALL=C.UTF-8
+# Qt's programs warn on stderr without a runtime directory of their own.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 # Each example as two files: <n>.sh and <n>.expected.
 awk -v dir="$work" '

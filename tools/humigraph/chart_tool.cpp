@@ -13,8 +13,8 @@
 
 #include "app/product_info.hpp"
 #include "humigraph/humigraph.hpp"
-#include "humigraph/weather_overlay.hpp"
 #include "humigraph/models/json_text.hpp"
+#include "humigraph/weather_overlay.hpp"
 #include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
@@ -64,8 +64,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Many states (render):\n"
     "  --epw FILE              the hours of an EPW weather file as a density of 1 °C × 1 g/kg\n"
-    "                          cells with a colour bar in hours, on a chart at the pressure of\n"
-    "                          the file's elevation\n"
+    "                          cells (1.8 °F × 7 gr/lb) with a colour bar in hours, on a chart\n"
+    "                          at the pressure of the file's elevation\n"
     "  --states FILE           the evaluated rows of a states CSV written by kelvora-state, as\n"
     "                          points\n"
     "  --json                  print the hours inside each zone as JSON (they always go to\n"
@@ -454,7 +454,9 @@ void draw_many_states(Humigraph& chart, const ToolOptions& options, std::ostream
   std::vector<Pair> points;
   if (options.epw) {
     const WeatherPoints weather = read_weather_points(*options.epw, chart.unit_system());
-    plot_hours_density(chart, weather.points);
+    // 1 °C × 1 g/kg in either system: 1.8 °F × 7 gr/lb in IP.
+    const bool si = chart.unit_system() == hygrocalc::SI;
+    plot_hours_density(chart, weather.points, si ? Pair{1, 1} : Pair{1.8, 7});
     points = weather.points;
     if (weather.skipped)
       err << "humigraph: " << weather.skipped << " hours left out: missing values\n";

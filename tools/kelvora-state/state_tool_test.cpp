@@ -74,6 +74,12 @@ std::string csv_of(const std::vector<std::string>& v) {
   return joined;
 }
 
+// A scratch file name of this test process: ctest runs the cases side by side, each in a
+// process of its own, so a fixed name would be shared between them.
+std::string scratch_path(const std::string& name) {
+  return testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
 TEST(StateToolTest, PrintsTheNineTableRows) {
   const std::vector<std::string> v = table_texts(kKindRelHum, "25", "50");
   const ToolRun result = run({"--altitude", "0", "--tdb", "25", "--rh", "50"});
@@ -176,7 +182,7 @@ TEST(StateToolTest, CsvBatchKeepsGoingPastBadRows) {
 }
 
 TEST(StateToolTest, CsvFromAFile) {
-  const std::string path = testing::TempDir() + "kelvora_state_tool_test.csv";
+  const std::string path = scratch_path("kelvora_state_tool_test.csv");
   std::ofstream(path) << "\xEF\xBB\xBF"
                          "altitude,tdb,kind,value\n0,25,w,10\n";
   const ToolRun result = run({"--csv", path});
@@ -488,7 +494,7 @@ int shell_status(const std::string& command) {
 // a full device gives exit 1.
 TEST(StateToolTest, ProgramExitStatusesThroughTheShell) {
   const std::string program = KELVORA_STATE_PROGRAM;
-  const std::string rows = testing::TempDir() + "kelvora_state_rows.csv";
+  const std::string rows = scratch_path("kelvora_state_rows.csv");
   std::ofstream(rows) << cycling_rows(200000);
   EXPECT_EQ(shell_status(program + " --csv " + rows +
                          " | head -c 10 >/dev/null; "
@@ -500,7 +506,7 @@ TEST(StateToolTest, ProgramExitStatusesThroughTheShell) {
 }
 
 ToolRun run_epw(const std::string& text, std::initializer_list<std::string_view> more = {}) {
-  const std::string path = testing::TempDir() + "kelvora_state_test.epw";
+  const std::string path = scratch_path("kelvora_state_test.epw");
   std::ofstream(path) << text;
   std::vector<std::string_view> args{"--epw", path};
   args.insert(args.end(), more.begin(), more.end());
