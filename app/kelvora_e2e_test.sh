@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end run of the real program on a virtual X display: press Enter in the altitude entry
-# (which runs "Show Point") and wait for the chart snapshot to appear in the working directory.
+# End-to-end run of the real program on a virtual X display, driven by the keyboard only:
+# negative entries typed over their selection, Enter for "Show Point", Tab out of the property
+# table, Ctrl+S for the report, F1 and Alt+H A for About, Ctrl+Q to quit.
 # Usage: kelvora_e2e_test.sh <path to kelvora>
 set -euo pipefail
 program=$(realpath "$1")
@@ -9,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CACHE_HOME="$work/cache"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 cat > drive.sh <<DRIVE
@@ -16,21 +18,66 @@ set -euo pipefail
 "$program" > program.log 2>&1 &
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
-window=\$(timeout 60 xdotool search --sync --name "Kelvora - VArevodovavi" | head -n 1)
+window=\$(timeout 60 xdotool search --sync --name "^Kelvora - VArevodovavi\\\$" | head -n 1)
 xdotool windowfocus --sync "\$window"
-# Focus starts on the "Point" button; Tab reaches the altitude entry, Enter runs "Show Point".
-xdotool key --delay 100 Tab Return
-for _ in \$(seq 300); do
-  [ -s psychro_chart.png ] && break
-  sleep 0.1
-done
-kill -0 \$pid  # still running after the press
+sleep 0.5
+keys() { xdotool key --delay 80 "\$@"; }
+wait_for_file() {
+  for _ in \$(seq 300); do [ -s "\$1" ] && return 0; sleep 0.1; done
+  echo "no \$1 written" >&2; return 1
+}
+wait_for_window() { timeout 20 xdotool search --sync --name "\$1" | head -n 1; }
+
+# Focus starts in the altitude entry; each value is typed over the selected old one.
+keys ctrl+a; xdotool type -- "-430"
+keys Tab Tab ctrl+a; xdotool type -- "-10"
+keys Tab Tab ctrl+a; xdotool type -- "-12"
+keys Return
+wait_for_file psychro_chart.png
+
+# Value entry, Show Point, the table (Add Point is disabled); two more Tabs must leave the table
+# for the mode and then the altitude entry, where 1000 m is shown.
+keys Tab Tab Tab Tab ctrl+a
+xdotool type "1000"
+keys Return
+sleep 1
+
+keys ctrl+s
+dialog=\$(wait_for_window "^Save As PDF\\\$")
+xdotool windowfocus --sync "\$dialog"
+xdotool type "\$PWD/report"
+keys Return
+wait_for_file report.pdf
+
+# Without a window manager the main window gets the keyboard back only when told.
+xdotool windowfocus --sync "\$window"
+keys F1
+about=\$(wait_for_window "^About Kelvora - VArevodovavi\\\$")
+xdotool windowfocus --sync "\$about"
+keys Escape
+sleep 0.5
+xdotool windowfocus --sync "\$window"
+keys alt+h a
+about=\$(wait_for_window "^About Kelvora - VArevodovavi\\\$")
+xdotool windowfocus --sync "\$about"
+keys Escape
+sleep 0.5
+
+xdotool windowfocus --sync "\$window"
+keys ctrl+q
+for _ in \$(seq 100); do kill -0 \$pid 2>/dev/null || exit 0; sleep 0.1; done
+echo "Ctrl+Q did not end the program" >&2
+exit 1
 DRIVE
 
-xvfb-run -a -s "-screen 0 1600x1200x24" bash drive.sh
-if [ ! -s psychro_chart.png ]; then
-  echo "no snapshot written; program output:" >&2
-  cat program.log >&2
+fail() {
+  echo "$1; program output:" >&2
+  cat program.log >&2 || true
   exit 1
-fi
-echo "snapshot: $(stat -c %s psychro_chart.png) bytes"
+}
+xvfb-run -a -s "-screen 0 1600x1200x24" bash ${KELVORA_E2E_TRACE:+-x} drive.sh || fail "the keyboard run failed"
+text=$(pdftotext -layout report.pdf -)
+grep -q "Altitude 1000 m, pressure 89.875 kPa" <<<"$text" || fail "Tab did not leave the table: $text"
+grep -q "Dry Bulb (°C) *-10.0" <<<"$text" || fail "the negative dry bulb is not in the report"
+grep -q "Wet Bulb (°C) *-12.0" <<<"$text" || fail "the negative wet bulb is not in the report"
+echo "report: $(stat -c %s report.pdf) bytes"
