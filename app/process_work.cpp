@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -441,6 +442,33 @@ void ProcessWork::copy_selection() const {
   }
 }
 
+std::vector<std::string> ProcessWork::mixing_lines() const {
+  const ProcessState& state = document_.state();
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < state.points.size(); ++i) {
+    const auto* mixed = std::get_if<MixedPoint>(&state.points[i].source);
+    if (mixed == nullptr) {
+      continue;
+    }
+    // A stream is named by the earlier point it was taken from, while that point is unchanged.
+    const auto stream_text = [&](std::size_t stream) {
+      const PointSpec& source = mixed->streams.at(stream);
+      const auto found = std::find(state.points.begin(), state.points.begin() + i, source);
+      std::string text;
+      if (found != state.points.begin() + i) {
+        text = point_label(state, static_cast<std::size_t>(found - state.points.begin()));
+      } else {
+        const StatePoint air = evaluate_point(source).state;
+        text = "a stream of " + format_value(round_to(air.Tdb, 2)) + " °C and " +
+               format_value(round_to(1000.0 * air.w, 4)) + " g/kg";
+      }
+      return text + " at " + format_value(mixed->flows_m3h.at(stream)) + " m3/h";
+    };
+    lines.push_back(point_label(state, i) + " mixes " + stream_text(0) + " with " + stream_text(1));
+  }
+  return lines;
+}
+
 void ProcessWork::apply_state() {
   const ProcessState& state = document_.state();
   const bool point_mode = state.mode == ProcessMode::Point;
@@ -498,6 +526,7 @@ void ProcessWork::fill_step_table(const ProcessResults& results) {
   if (step_table_ == nullptr) {
     return;
   }
+  shown_steps_ = results.steps;
   if (!results.steps) {
     step_table_->setRowCount(0);
     step_table_->hide();

@@ -63,6 +63,11 @@ class ProcessWork : public QObject {
 
   const QStringList& recent_files() const { return recent_files_; }
 
+  // What the report adds for a process: the step table as shown, and one line per mixed point
+  // ("P3 mixes P1 at 1000.0 m3/h with P2 at 500.0 m3/h").
+  const std::optional<StepTable>& shown_steps() const { return shown_steps_; }
+  std::vector<std::string> mixing_lines() const;
+
  private:
   // Shows the document's state in the window: mode, flow entry, table, chart and powers.
   void apply_state();
@@ -85,6 +90,7 @@ class ProcessWork : public QObject {
   QMenu* recent_menu_ = nullptr;
   QTableWidget* step_table_ = nullptr;
   QStringList recent_files_;
+  std::optional<StepTable> shown_steps_;
 };
 
 }  // namespace kelvora

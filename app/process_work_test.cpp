@@ -19,14 +19,15 @@
 #include <fstream>
 #include <functional>
 
+#include "app/pdf_inspection.hpp"
 #include "app/process_file.hpp"
 #include "app/window_test_fixture.hpp"
 
 namespace kelvora {
 namespace {
 
-using testing::ElementsAre;
-using testing::HasSubstr;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 constexpr int kHumRatioKind = 3;
 
@@ -363,8 +364,8 @@ TEST_F(ProcessWorkTest, TableExportsAsCsvWithHeadingsAndLabels) {
   add_state("35", "20");
   window_->process_work().export_table_csv(dir_ / "table.csv");
   const std::string csv = read_file(dir_ / "table.csv");
-  EXPECT_THAT(csv, testing::StartsWith("Property,P1,P2\nPressure (Kpa),101.325,101.325\n"
-                                       "Dry Bulb (°C),25.0,35.0\n"));
+  EXPECT_THAT(csv, ::testing::StartsWith("Property,P1,P2\nPressure (Kpa),101.325,101.325\n"
+                                         "Dry Bulb (°C),25.0,35.0\n"));
   EXPECT_THAT(csv, HasSubstr("\nHumadity Ratio (g/Kg),10.0,20.0\n"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 10);
   window_->process_work().export_table_csv(dir_ / "missing" / "table.csv");
@@ -393,7 +394,48 @@ TEST_F(ProcessWorkTest, CtrlCCopiesTheSelectedCellsWithLabelsAndHeadings) {
   select_column(1);
   tree()->selectionModel()->select(tree()->model()->index(0, 2), QItemSelectionModel::Select);
   EXPECT_THAT(window_->process_work().selection_as_tsv().toStdString(),
-              testing::StartsWith("Property\tP1\tP2\nPressure (Kpa)\t101.325\t101.325\n"));
+              ::testing::StartsWith("Property\tP1\tP2\nPressure (Kpa)\t101.325\t101.325\n"));
+}
+
+// All lines of the report, each the words of one text line joined by blanks.
+std::vector<std::string> report_lines(const std::filesystem::path& pdf) {
+  std::vector<std::string> lines;
+  for (int page = 1; page <= testing::page_count(pdf); ++page) {
+    for (const auto& line : testing::read_lines(pdf, page)) {
+      std::string text;
+      for (const auto& word : line) text += (text.empty() ? "" : " ") + word.text;
+      lines.push_back(text);
+    }
+  }
+  return lines;
+}
+
+TEST_F(ProcessWorkTest, ReportHoldsTheStepTableAndTheMixingInputs) {
+  click("radio_process");
+  set_entry("entry_flow", "3600");
+  add_state("25", "10");
+  add_state("35", "10");
+  menu_action("Mix Two Streams...")->trigger();
+  auto* dialog = window_->findChild<QDialog*>("mix_dialog");
+  ASSERT_NE(dialog, nullptr);
+  dialog->findChild<QLineEdit*>("mix_first_flow")->setText("1000");
+  dialog->findChild<QLineEdit*>("mix_second_flow")->setText("500");
+  dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  ASSERT_EQ(point_count_shown(), 3u);
+  window_->generate_pdf(dir_ / "report.pdf");
+  const std::vector<std::string> lines = report_lines(dir_ / "report.pdf");
+  const auto heading =
+      std::find(lines.begin(), lines.end(), "Step Total (kW) Sensible (kW) Latent (kW) SHR");
+  ASSERT_NE(heading, lines.end());
+  ASSERT_GE(lines.end() - heading, 4);
+  // Each row as the window's step table shows it.
+  for (int row = 0; row < 3; ++row) {
+    std::string expected;
+    for (const std::string& cell : step_row(row)) expected += (expected.empty() ? "" : " ") + cell;
+    EXPECT_EQ(heading[row + 1], expected);
+  }
+  EXPECT_EQ(heading[1].substr(0, 9), "P1 to P2 ");
+  EXPECT_THAT(lines, ::testing::Contains("P3 mixes P1 at 1000.0 m3/h with P2 at 500.0 m3/h"));
 }
 
 }  // namespace
