@@ -17,8 +17,7 @@ std::shared_ptr<ArtistItem> ArtistItem::borrowed(plotting::Artist& artist) {
 }
 
 plotting::Artist* artist_of(const DrawnItem* item) {
-  const auto* handle = dynamic_cast<const ArtistItem*>(item);
-  return handle == nullptr ? nullptr : &handle->artist();
+  return item == nullptr ? nullptr : item->artist();
 }
 
 }  // namespace humigraph

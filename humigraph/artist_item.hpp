@@ -23,7 +23,7 @@ class ArtistItem : public DrawnItem {
   std::string gid() const override { return artist_->gid(); }
   void set_gid(std::string gid) override { artist_->set_gid(std::move(gid)); }
 
-  plotting::Artist& artist() const { return *artist_; }
+  plotting::Artist* artist() const override { return artist_.get(); }
   // Takes the artist out of its axes; it is no longer drawn.
   void remove() const { artist_->remove(); }
 

@@ -19,12 +19,6 @@
 namespace humigraph {
 namespace {
 
-// Assigning a field is the only public way to flag a record; a chart needs its configuration
-// flagged without touching any field, so it reaches the flag the way derived records do.
-struct ChangeFlag : BaseConfig {
-  static void raise(BaseConfig& record) { (record.*&ChangeFlag::mark_changed)(); }
-};
-
 Json default_arrow_style() {
   return {{"linewidth", 0}, {"color", Json::array({1.0, 0.8, 0.1, 0.8})}, {"arrowstyle", "wedge"}};
 }
@@ -138,9 +132,9 @@ plotting::AxesRect axes_rect(const std::vector<double>& position) {
 }  // namespace
 
 FigureCanvas _select_fig_canvas(const SaveDestination& destination,
-                                std::optional<FigureCanvas> canvas_cls) {
-  if (canvas_cls) {
-    return *canvas_cls;
+                                std::optional<FigureCanvas> writer) {
+  if (writer) {
+    return *writer;
   }
   const auto* path = std::get_if<std::filesystem::path>(&destination);
   if (path == nullptr) {
@@ -169,7 +163,7 @@ Humigraph::Humigraph(std::shared_ptr<ChartConfig> config, bool unit_system_si, i
                      double pressure, PsychroCurve saturation)
     : HumigraphModel(unit_system_si, altitude_m, pressure, std::move(saturation)),
       config_(std::move(config)) {
-  ChangeFlag::raise(*config_);
+  config_->invalidate();
 }
 
 Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,
@@ -364,7 +358,7 @@ void Humigraph::remove_legend() {
   }
 }
 
-void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanvas> canvas_cls,
+void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanvas> writer,
                      const Json& options) {
   if (const auto* path = std::get_if<std::filesystem::path>(&path_dest)) {
     if (path->has_parent_path() && !std::filesystem::exists(path->parent_path())) {
@@ -375,7 +369,7 @@ void Humigraph::save(const SaveDestination& path_dest, std::optional<FigureCanva
     plot();
   }
   Json writer_options = options;
-  const FigureCanvas canvas = _select_fig_canvas(path_dest, canvas_cls);
+  const FigureCanvas canvas = _select_fig_canvas(path_dest, writer);
   for (const VectorCanvas& vector : kVectorCanvases) {
     if (vector.canvas == canvas) {
       writer_options["format"] = vector.format;

@@ -35,7 +35,7 @@ using SaveDestination = std::variant<std::filesystem::path, std::ostream*>;
 // The given writer, else the vector writer whose extension ends the path (".svg", ".pdf";
 // case-sensitive), else raster.
 FigureCanvas _select_fig_canvas(const SaveDestination& destination,
-                                std::optional<FigureCanvas> canvas_cls = std::nullopt);
+                                std::optional<FigureCanvas> writer = std::nullopt);
 
 // A style sheet given as its text or as the path of a file holding it.
 using StyleSheet = std::variant<std::string, std::filesystem::path>;
@@ -69,7 +69,6 @@ class Humigraph : public HumigraphModel {
 
   // The very configuration the chart was created with; changing it redraws on next use.
   ChartConfig& config() const { return *config_; }
-  std::shared_ptr<ChartConfig> config_ptr() const { return config_; }
 
   // Regenerates the curves when the configuration reports a change; true when it did.
   bool process_chart();
@@ -114,7 +113,7 @@ class Humigraph : public HumigraphModel {
 
   // Writes the chart; a missing parent directory of a path is created first. Options go to the
   // writer ("dpi", "bbox_inches", "pad_inches", "format", "transparent").
-  void save(const SaveDestination& path_dest, std::optional<FigureCanvas> canvas_cls = std::nullopt,
+  void save(const SaveDestination& path_dest, std::optional<FigureCanvas> writer = std::nullopt,
             const Json& options = Json::object());
   // The SVG text of the chart with a style sheet and definitions injected.
   std::string make_svg(const std::optional<StyleSheet>& css_styles = std::nullopt,

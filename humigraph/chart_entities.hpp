@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+namespace plotting {
+class Artist;
+}
+
 namespace humigraph {
 
 // A handle to an item on a plotting surface. The registry refers to items through handles;
@@ -21,6 +25,8 @@ class DrawnItem {
   virtual ~DrawnItem() = default;
   virtual std::string gid() const = 0;
   virtual void set_gid(std::string gid) = 0;
+  // The plotting artist drawn for the item; none for an item of another surface.
+  virtual plotting::Artist* artist() const { return nullptr; }
 };
 
 // Items by id in insertion order; filing an existing id replaces its item in place.

@@ -402,7 +402,7 @@ SaturationBoundedFamily enthalpy_family(hc::UnitSystem units) {
   return {
       .name = "enthalpy",
       .type_curve = "constant_h_data",
-      .solver_family = "ENTHALPHY",
+      .solver_family = ENTHALPY_FAMILY,
       .outside_warning = "All %d enthalpy curves are outside limits(%g->%g not inside [%g, %g])",
       .property =
           [units](double temp, double w) {
@@ -421,7 +421,7 @@ SaturationBoundedFamily volume_family(hc::UnitSystem units, double pressure) {
   return {
       .name = "constant-volume",
       .type_curve = "constant_v_data",
-      .solver_family = "CONSTANT VOLUME",
+      .solver_family = CONSTANT_VOLUME_FAMILY,
       .outside_warning =
           "All %d constant-volume curves are outside limits (%g->%g not inside [%g, %g])",
       .property = [units, pressure](

@@ -1,4 +1,5 @@
 #include "humigraph/chartzones.hpp"
+#include "humigraph/chartzones_internal.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "humigraph/plot_logic.hpp"
+#include "humigraph/plot_logic_internal.hpp"
 
 #include <cmath>
 #include <numbers>

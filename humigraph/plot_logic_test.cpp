@@ -1,4 +1,5 @@
 #include "humigraph/plot_logic.hpp"
+#include "humigraph/plot_logic_internal.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -79,9 +79,14 @@ struct SolverFamily {
   double precision;
 };
 
+// The family names as they appear in log lines and messages; the enthalpy family's is spelled
+// the way the published logs have always spelled it.
+inline constexpr std::string_view ENTHALPY_FAMILY = "ENTHALPHY";
+inline constexpr std::string_view CONSTANT_VOLUME_FAMILY = "CONSTANT VOLUME";
+
 inline constexpr std::array<SolverFamily, 2> SOLVER_FAMILIES{{
-    {"ENTHALPHY", 0.5, 0.01},
-    {"CONSTANT VOLUME", 1.0, 0.00025},
+    {ENTHALPY_FAMILY, 0.5, 0.01},
+    {CONSTANT_VOLUME_FAMILY, 1.0, 0.00025},
 }};
 
 // Solves each target of a family in order. A target that does not converge is logged and

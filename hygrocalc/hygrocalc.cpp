@@ -553,6 +553,24 @@ std::array<double, 7> CalcPsychrometricsFromRelHum(UnitSystem Units, double TDry
   return state_from_hum_ratio(Units, TDryBulb, w, Pressure, t_wet_bulb, t_dew_point);
 }
 
+PsychrometricState CalcPsychrometricStateFromTWetBulb(UnitSystem Units, double TDryBulb,
+                                                      double TWetBulb, double Pressure) {
+  const auto s = CalcPsychrometricsFromTWetBulb(Units, TDryBulb, TWetBulb, Pressure);
+  return {TDryBulb, TWetBulb, s[1], s[2], s[0], s[3], s[4], s[5], s[6]};
+}
+
+PsychrometricState CalcPsychrometricStateFromTDewPoint(UnitSystem Units, double TDryBulb,
+                                                       double TDewPoint, double Pressure) {
+  const auto s = CalcPsychrometricsFromTDewPoint(Units, TDryBulb, TDewPoint, Pressure);
+  return {TDryBulb, s[1], TDewPoint, s[2], s[0], s[3], s[4], s[5], s[6]};
+}
+
+PsychrometricState CalcPsychrometricStateFromRelHum(UnitSystem Units, double TDryBulb,
+                                                    double RelHum, double Pressure) {
+  const auto s = CalcPsychrometricsFromRelHum(Units, TDryBulb, RelHum, Pressure);
+  return {TDryBulb, s[1], s[2], RelHum, s[0], s[3], s[4], s[5], s[6]};
+}
+
 // The global forms: the same calculations in the process-wide selection.
 
 double GetSatVapPres(double TDryBulb) {
@@ -710,6 +728,21 @@ std::array<double, 7> CalcPsychrometricsFromTDewPoint(double TDryBulb, double TD
 std::array<double, 7> CalcPsychrometricsFromRelHum(double TDryBulb, double RelHum,
                                                    double Pressure) {
   return CalcPsychrometricsFromRelHum(current_units(), TDryBulb, RelHum, Pressure);
+}
+
+PsychrometricState CalcPsychrometricStateFromTWetBulb(double TDryBulb, double TWetBulb,
+                                                      double Pressure) {
+  return CalcPsychrometricStateFromTWetBulb(current_units(), TDryBulb, TWetBulb, Pressure);
+}
+
+PsychrometricState CalcPsychrometricStateFromTDewPoint(double TDryBulb, double TDewPoint,
+                                                       double Pressure) {
+  return CalcPsychrometricStateFromTDewPoint(current_units(), TDryBulb, TDewPoint, Pressure);
+}
+
+PsychrometricState CalcPsychrometricStateFromRelHum(double TDryBulb, double RelHum,
+                                                    double Pressure) {
+  return CalcPsychrometricStateFromRelHum(current_units(), TDryBulb, RelHum, Pressure);
 }
 
 }  // namespace hygrocalc

@@ -169,4 +169,23 @@ std::array<double, 7> CalcPsychrometricsFromRelHum(double TDryBulb, double RelHu
 std::array<double, 7> CalcPsychrometricsFromRelHum(UnitSystem Units, double TDryBulb, double RelHum,
                                                    double Pressure);
 
+// The same whole states with named fields, the inputs included. Same calculations, checks and
+// messages as the arrays above.
+struct PsychrometricState {
+  double TDryBulb, TWetBulb, TDewPoint, RelHum, HumRatio, VapPres, MoistAirEnthalpy, MoistAirVolume,
+      DegreeOfSaturation;
+};
+PsychrometricState CalcPsychrometricStateFromTWetBulb(double TDryBulb, double TWetBulb,
+                                                      double Pressure);
+PsychrometricState CalcPsychrometricStateFromTWetBulb(UnitSystem Units, double TDryBulb,
+                                                      double TWetBulb, double Pressure);
+PsychrometricState CalcPsychrometricStateFromTDewPoint(double TDryBulb, double TDewPoint,
+                                                       double Pressure);
+PsychrometricState CalcPsychrometricStateFromTDewPoint(UnitSystem Units, double TDryBulb,
+                                                       double TDewPoint, double Pressure);
+PsychrometricState CalcPsychrometricStateFromRelHum(double TDryBulb, double RelHum,
+                                                    double Pressure);
+PsychrometricState CalcPsychrometricStateFromRelHum(UnitSystem Units, double TDryBulb,
+                                                    double RelHum, double Pressure);
+
 }  // namespace hygrocalc

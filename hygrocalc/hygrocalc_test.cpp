@@ -591,6 +591,41 @@ std::vector<TwoForms> every_unit_dependent_relation(double P) {
   };
 }
 
+TEST_F(SiUnits, NamedStatesHoldTheBundlesValuesAndTheInputs) {
+  const double P = kSeaLevelPa;
+  // The reference states of StateBundlesInTheirOrder, field by field.
+  const PsychrometricState from_wet_bulb = CalcPsychrometricStateFromTWetBulb(25, 20, P);
+  const PsychrometricState from_rel_hum = CalcPsychrometricStateFromRelHum(SI, 25, 0.5, P);
+  const PsychrometricState from_dew_point = CalcPsychrometricStateFromTDewPoint(25, 13.8640, P);
+  struct Field {
+    const char* name;
+    double actual, expected;
+  };
+  const Field fields[] = {
+      {"wet bulb: dry bulb", from_wet_bulb.TDryBulb, 25},
+      {"wet bulb: wet bulb", from_wet_bulb.TWetBulb, 20},
+      {"wet bulb: dew point", from_wet_bulb.TDewPoint, 17.5902},
+      {"wet bulb: relative humidity", from_wet_bulb.RelHum, 0.634754},
+      {"wet bulb: humidity ratio", from_wet_bulb.HumRatio, 0.0125980},
+      {"wet bulb: vapour pressure", from_wet_bulb.VapPres, 2011.67},
+      {"wet bulb: enthalpy", from_wet_bulb.MoistAirEnthalpy, 57243.42},
+      {"wet bulb: volume", from_wet_bulb.MoistAirVolume, 0.861733},
+      {"wet bulb: degree of saturation", from_wet_bulb.DegreeOfSaturation, 0.627356},
+      {"RH: wet bulb", from_rel_hum.TWetBulb, 17.8894},
+      {"RH: dew point", from_rel_hum.TDewPoint, 13.8640},
+      {"RH: relative humidity", from_rel_hum.RelHum, 0.5},
+      {"RH: humidity ratio", from_rel_hum.HumRatio, 0.00988104},
+      {"RH: enthalpy", from_rel_hum.MoistAirEnthalpy, 50321.96},
+      {"dew point: wet bulb", from_dew_point.TWetBulb, 17.8894},
+      {"dew point: dew point", from_dew_point.TDewPoint, 13.8640},
+      {"dew point: relative humidity", from_dew_point.RelHum, 0.5},
+      {"dew point: volume", from_dew_point.MoistAirVolume, 0.858043},
+  };
+  for (const Field& field : fields) {
+    EXPECT_NEAR(field.actual, field.expected, 1e-5 * field.expected) << field.name;
+  }
+}
+
 TEST(ExplicitUnitsTest, EveryRelationGivesTheGlobalFormsResultInThatSystem) {
   for (const UnitSystem units : {SI, IP}) {
     const double P = units == SI ? kSeaLevelPa : kSeaLevelPsi;

@@ -48,6 +48,9 @@ class BaseConfig {
 
   bool has_changed() const;
   void commit_changes();
+  // Marks the record changed without assigning a field, so that whatever is built from it is
+  // built again (a new chart on an existing configuration).
+  void invalidate() { mark_changed(); }
 
  protected:
   BaseConfig() = default;
