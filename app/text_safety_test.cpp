@@ -23,6 +23,7 @@ namespace {
 
 using humigraph::Json;
 using ::testing::ElementsAre;
+using namespace std::string_literals;
 
 // Texts a user can give the chart, each with a character that markup treats specially.
 const std::string kTitle = "Chart <A&B> \"quoted\" 'single' Ελληνικά 中文";
@@ -125,6 +126,95 @@ TEST(TextSafetyTest, GroupIdsWithMarkupCharactersRoundTrip) {
   for (const std::string& id : given) {
     EXPECT_THAT(ids, ::testing::Contains(id)) << "lost or altered: " << id;
   }
+}
+
+// Every class of code point XML 1.0 forbids, and one that it allows beside each; U+FFFD is
+// EF BF BD.
+const std::string kFffd = "\xEF\xBF\xBD";
+// Written with a literal operator so that the NUL stays part of the text.
+const std::string kForbidden = "[\0|\x01|\x08|\x0B|\x0C|\x0E|\x1F|\xEF\xBF\xBE|\xEF\xBF\xBF]"s;
+const std::string kForbiddenReplaced = "[" + kFffd + "|" + kFffd + "|" + kFffd + "|" + kFffd + "|" +
+                                       kFffd + "|" + kFffd + "|" + kFffd + "|" + kFffd + "|" +
+                                       kFffd + "]";
+const std::string kAllowed = "\x7F \xC2\x85 \xED\x9F\xBF \xF0\x9F\x8C\xA1 \xF4\x8F\xBF\xBF";
+
+std::set<std::string> svg_texts(const std::string& svg) {
+  const XmlDocument parsed(svg);
+  EXPECT_NE(parsed.document, nullptr) << "the SVG is not well-formed XML";
+  std::set<std::string> texts;
+  if (parsed.document != nullptr) collect_texts(xmlDocGetRootElement(parsed.document), texts);
+  return texts;
+}
+
+TEST(TextSafetyTest, CharactersXmlForbidsBecomeTheReplacementCharacterInTheSvg) {
+  auto config = humigraph::load_config("minimal");
+  config->figure().set_title("title " + kForbidden + kAllowed);
+  auto chart = humigraph::Humigraph::create(config);
+  chart.plot_points_dbt_rh(
+      Json{{"name " + kForbidden, {{"xy", {25, 50}}, {"label", "label " + kForbidden}}}});
+  chart.plot_vertical_dry_bulb_temp_line(20, {}, "vline " + kForbidden);
+  chart.plot_legend();  // where the point's label is written
+  const std::set<std::string> texts = svg_texts(chart.make_svg());
+  for (const std::string& expected :
+       {"title " + kForbiddenReplaced + kAllowed, "label " + kForbiddenReplaced,
+        "vline " + kForbiddenReplaced}) {
+    EXPECT_TRUE(texts.contains(expected))
+        << "lost or altered: " << expected << " in " << ::testing::PrintToString(texts);
+  }
+}
+
+// The texts of the style elements as the parser reads them back.
+void collect_style_texts(xmlNodePtr node, std::vector<std::string>& texts) {
+  for (; node != nullptr; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    if (xmlStrcmp(node->name, BAD_CAST "style") == 0) {
+      std::unique_ptr<xmlChar, void (*)(void*)> text(xmlNodeGetContent(node), xmlFree);
+      texts.emplace_back(reinterpret_cast<const char*>(text.get()));
+    }
+    collect_style_texts(node->children, texts);
+  }
+}
+
+int element_count(xmlNodePtr node) {
+  int count = 0;
+  for (; node != nullptr; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE) count += 1 + element_count(node->children);
+  }
+  return count;
+}
+
+TEST(TextSafetyTest, AStyleSheetStaysTheTextOfItsStyleElement) {
+  const std::string svg = humigraph::Humigraph::create("minimal").make_svg();
+  const XmlDocument plain(svg);
+  ASSERT_NE(plain.document, nullptr);
+  const int elements = element_count(xmlDocGetRootElement(plain.document));
+  const struct {
+    std::string css;
+    std::string read_back;
+  } cases[] = {
+      {"a > b { fill: red; }", "a > b { fill: red; }"},
+      {"]]>", "]]>"},
+      {"x]]]]>y]]>]]>", "x]]]]>y]]>]]>"},
+      {"& < > ' \"", "& < > ' \""},
+      {"</style><script>alert(1)</script><style>", "</style><script>alert(1)</script><style>"},
+      {"<![CDATA[ x ]]> <!-- y -->", "<![CDATA[ x ]]> <!-- y -->"},
+      {kForbidden, kForbiddenReplaced},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const std::string styled = humigraph::add_styling_to_svg(svg, c.css, std::string(""));
+    const XmlDocument parsed(styled);
+    ASSERT_NE(parsed.document, nullptr) << "not well-formed";
+    EXPECT_EQ(element_count(xmlDocGetRootElement(parsed.document)), elements + 1)
+        << "only the style element is new";
+    std::vector<std::string> styles;
+    collect_style_texts(xmlDocGetRootElement(parsed.document), styles);
+    EXPECT_THAT(styles, ::testing::Contains("\n" + c.read_back));  // after the tag's line break
+  }
+  EXPECT_THAT(
+      [&] { humigraph::add_styling_to_svg(svg, std::string("a\xC0\xAF"), std::string("")); },
+      ::testing::ThrowsMessage<std::invalid_argument>(
+          ::testing::HasSubstr("The style sheet is not UTF-8 text")));
 }
 
 // PDF strings are delimited by parentheses and escape with a backslash.

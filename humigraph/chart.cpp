@@ -15,6 +15,7 @@
 #include "humigraph/util.hpp"
 #include "humigraph/work_limits.hpp"
 #include "plotting/output_formats.hpp"
+#include "plotting/svg_renderer.hpp"
 
 namespace humigraph {
 namespace {
@@ -77,6 +78,20 @@ std::string style_text(const StyleSheet& css) {
     return read_text_file(*path);
   }
   return std::get<std::string>(css);
+}
+
+// The style sheet as character data that no text can end early: "<", "&" and "</style>" stay
+// text, each "]]>" is split across two sections, and characters XML cannot carry become U+FFFD.
+std::string style_cdata(const std::string& css) {
+  if (!plotting::is_utf8(css)) {
+    throw std::invalid_argument("The style sheet is not UTF-8 text");
+  }
+  std::string text = plotting::xml_characters(css);
+  for (std::size_t end = text.find("]]>"); end != std::string::npos;
+       end = text.find("]]>", end + 15)) {
+    text.replace(end, 3, "]]]]><![CDATA[>");
+  }
+  return "<![CDATA[" + text + "]]>";
 }
 
 // Where the definitions go: before the first "</defs>", or into a definitions element made
@@ -156,7 +171,7 @@ std::string add_styling_to_svg(const std::string& svg, const std::optional<Style
   const std::string document = with_defs_element(svg);
   const std::size_t insertion = document.find("</defs>");
   return document.substr(0, insertion) + *svg_definitions + "\n<style type=\"text/css\">\n" +
-         style_text(*css_styles) + "</style>\n " + document.substr(insertion);
+         style_cdata(style_text(*css_styles)) + "</style>\n " + document.substr(insertion);
 }
 
 Humigraph::Humigraph(std::shared_ptr<ChartConfig> config, bool unit_system_si, int altitude_m,
@@ -176,7 +191,7 @@ Humigraph Humigraph::create(const RecordSource<ChartConfig>& config,
     loaded->chart_params().set_zones(zones->zones());
   }
   const double pressure = get_pressure_pa(loaded->limits(), use_unit_system_si);
-  check_chart_work(*loaded, use_unit_system_si ? hygrocalc::SI : hygrocalc::IP);
+  check_chart_work(*loaded, use_unit_system_si ? hygrocalc::SI : hygrocalc::IP, pressure);
   PsychroCurve saturation = make_saturation_line(
       use_unit_system_si ? hygrocalc::SI : hygrocalc::IP, loaded->dbt_min(), loaded->dbt_max(),
       loaded->limits().step_temp(), pressure, loaded->saturation_ptr());

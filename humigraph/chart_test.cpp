@@ -358,8 +358,8 @@ TEST(HumigraphTest, StylingInjectedIntoTheSvg) {
 TEST(HumigraphTest, SvgWithoutDefinitionsGetsThem) {
   const std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"1\"><g/></svg>";
   EXPECT_EQ(add_styling_to_svg(svg, std::string("a{}"), std::string("")),
-            "<?xml version=\"1.0\"?>\n<svg width=\"1\">\n<defs>\n<style type=\"text/css\">\na{}"
-            "</style>\n </defs><g/></svg>");
+            "<?xml version=\"1.0\"?>\n<svg width=\"1\">\n<defs>\n<style type=\"text/css\">\n"
+            "<![CDATA[a{}]]></style>\n </defs><g/></svg>");
   EXPECT_THROW(add_styling_to_svg("no svg here", std::string("a{}"), std::string("")),
                std::invalid_argument);
 }

@@ -228,7 +228,7 @@ void update_humigraph_data(HumigraphModel& current_chart, ChartConfig& config) {
     current_chart.altitude_m = limits.altitude_m();
     current_chart.pressure = get_pressure_pa(limits, current_chart.unit_system_si);
   }
-  check_chart_work(config, current_chart.unit_system());
+  check_chart_work(config, current_chart.unit_system(), current_chart.pressure);
   current_chart.saturation =
       make_saturation_line(current_chart.unit_system(), config.dbt_min(), config.dbt_max(),
                            limits.step_temp(), current_chart.pressure, config.saturation_ptr());

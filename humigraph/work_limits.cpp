@@ -1,5 +1,7 @@
 #include "humigraph/work_limits.hpp"
 
+#include "humigraph/family_ranges.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -187,7 +189,7 @@ void add_zone_work(const ChartConfig& config, std::vector<Work>& works) {
   }
 }
 
-std::vector<Work> chart_work(const ChartConfig& config) {
+std::vector<Work> chart_work(const ChartConfig& config, hc::UnitSystem units, double pressure) {
   const ChartParams& p = config.chart_params();
   const double t0 = config.dbt_min();
   const double t1 = config.dbt_max();
@@ -222,24 +224,25 @@ std::vector<Work> chart_work(const ChartConfig& config) {
                      fmt::format("{:.0f} relative-humidity curves", curves), curves,
                      curve_points + 1});
   }
+  // The ranges drawn: the configured ones, or those derived from the chart box.
+  const Pair range_h = family_range(DerivedFamily::enthalpy, units, config, pressure);
+  const Pair range_v = family_range(DerivedFamily::volume, units, config, pressure);
+  const Pair range_wb = family_range(DerivedFamily::wet_bulb, units, config, pressure);
   if (p.with_constant_h()) {
     // Each line and, for a negative label position, its extension: two points each.
     works.push_back({ChartParams::record_name, "constant_h_step", text(p.constant_h_step()),
-                     "enthalpy lines",
-                     stepped_count(p.range_h()[0], p.range_h()[1], p.constant_h_step()), 4});
+                     "enthalpy lines", stepped_count(range_h[0], range_h[1], p.constant_h_step()),
+                     4});
   }
   if (p.with_constant_v()) {
-    works.push_back(
-        {ChartParams::record_name, "constant_v_step", text(p.constant_v_step()),
-         "specific-volume lines",
-         stepped_count(p.range_vol_m3_kg()[0], p.range_vol_m3_kg()[1], p.constant_v_step()), 2});
+    works.push_back({ChartParams::record_name, "constant_v_step", text(p.constant_v_step()),
+                     "specific-volume lines",
+                     stepped_count(range_v[0], range_v[1], p.constant_v_step()), 2});
   }
   if (p.with_constant_wet_temp()) {
-    works.push_back(
-        {ChartParams::record_name, "constant_wet_temp_step", text(p.constant_wet_temp_step()),
-         "wet-bulb lines",
-         stepped_count(p.range_wet_temp()[0], p.range_wet_temp()[1], p.constant_wet_temp_step()),
-         2});
+    works.push_back({ChartParams::record_name, "constant_wet_temp_step",
+                     text(p.constant_wet_temp_step()), "wet-bulb lines",
+                     stepped_count(range_wb[0], range_wb[1], p.constant_wet_temp_step()), 2});
   }
   add_zone_work(config, works);
   return works;
@@ -247,10 +250,10 @@ std::vector<Work> chart_work(const ChartConfig& config) {
 
 }  // namespace
 
-void check_chart_work(const ChartConfig& config, hc::UnitSystem units) {
+void check_chart_work(const ChartConfig& config, hc::UnitSystem units, double pressure) {
   check_limits(config.limits(), units);
   check_family_settings(config.chart_params());
-  const std::vector<Work> works = chart_work(config);
+  const std::vector<Work> works = chart_work(config, units, pressure);
   for (const Work& work : works) check_one(work);
   check_total(works);
 }

@@ -21,7 +21,7 @@ inline constexpr double MAX_LABEL_LOC = 100;
 // library's temperature range, a positive step), the steps and label positions of the families
 // drawn, and then the number of lines and points they would give. Throws a ValidationError
 // naming the record, the setting, its value and what is allowed. `units` is the chart's own
-// unit system.
-void check_chart_work(const ChartConfig& config, hygrocalc::UnitSystem units);
+// unit system, `pressure` its pressure (for the ranges derived from the chart box).
+void check_chart_work(const ChartConfig& config, hygrocalc::UnitSystem units, double pressure);
 
 }  // namespace humigraph

@@ -23,7 +23,7 @@ class WorkLimitsTest : public ::testing::Test {
 
 std::string refusal(const ChartConfig& config) {
   try {
-    check_chart_work(config, hygrocalc::SI);
+    check_chart_work(config, hygrocalc::SI, 101325);
   } catch (const ValidationError& error) {
     return error.what();
   }
@@ -55,6 +55,10 @@ TEST_F(WorkLimitsTest, TooManyLinesOrPointsNameTheSettingAndTheCount) {
       // range_h 5 to 155 kJ/kg by 1/128.
       {{{"chart_params", {{"constant_h_step", 0.0078125}}}},
        "ChartParams.constant_h_step: 0.0078125 would give 19200 enthalpy lines"},
+      // Derived from the chart box: 0 kJ/kg at (0 °C, 0 g/kg) to 1.006 × 50 + 0.04 × (2501 +
+      // 1.86 × 50) = 154.06 kJ/kg at (50 °C, 40 g/kg); ⌊154.06 × 128⌋ + 1 lines.
+      {{{"chart_params", {{"family_ranges", "auto"}, {"constant_h_step", 0.0078125}}}},
+       "ChartParams.constant_h_step: 0.0078125 would give 19720 enthalpy lines"},
       {{{"chart_params", {{"constant_temp_label_step", 0.0009765625}}}},
        "ChartParams.constant_temp_label_step: 0.0009765625 would give 51200 dry-bulb ticks"},
       {{{"chart_params", {{"constant_rh_curves", Json::array()}}}}, "accepted"},

@@ -234,6 +234,41 @@ TEST(SvgNumbers, HaveAtMostThreeDecimalsAndNoNegativeZero) {
   EXPECT_EQ(xml_escape("<a & 'b'>"), "&lt;a &amp; &apos;b&apos;&gt;");
 }
 
+// One case per class of code point that XML 1.0 forbids or allows; U+FFFD is EF BF BD.
+TEST(XmlCharacters, ForbiddenCharactersAndMalformedBytesBecomeTheReplacementCharacter) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {std::string("a\0b", 3), "a" + fffd + "b"},                // U+0000
+      {"\x01\x08", fffd + fffd},                                 // U+0001, U+0008
+      {"\x0B\x0C", fffd + fffd},                                 // U+000B, U+000C
+      {"\x0E\x1F", fffd + fffd},                                 // U+000E, U+001F
+      {"\t\n\r", "\t\n\r"},                                      // allowed controls
+      {"\x7F\xC2\x85\xC2\x9F", "\x7F\xC2\x85\xC2\x9F"},          // DEL and C1: allowed
+      {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},  // U+D7FF, U+E000
+      {"\xEF\xBF\xBD", fffd},                                    // U+FFFD itself
+      {"\xEF\xBF\xBE|\xEF\xBF\xBF", fffd + "|" + fffd},          // U+FFFE, U+FFFF
+      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+       "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},  // U+10000, U+10FFFF
+      {"a\xFF" "b", "a" + fffd + "b"},          // a byte that is never UTF-8
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml_characters(c.text), c.expected) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(xml_escape(c.text), c.expected);
+  }
+  // Surrogates, overlong forms and cut sequences: no byte of them survives.
+  for (const std::string bad : {"\xED\xA0\x80", "\xC0\xAF", "\xE2\x82", "\xF4\x90\x80\x80"}) {
+    EXPECT_FALSE(is_utf8(bad)) << ::testing::PrintToString(bad);
+    const std::string cleaned = xml_characters("<" + bad + ">");
+    EXPECT_TRUE(is_utf8(cleaned));
+    EXPECT_TRUE(cleaned.starts_with("<" + fffd) && cleaned.ends_with(fffd + ">")) << cleaned;
+  }
+  EXPECT_TRUE(is_utf8("\xF0\x90\x80\x80 \xC2\x85"));
+  EXPECT_EQ(xml_escape("\x01<&>"), fffd + "&lt;&amp;&gt;");
+}
+
 struct RedLine : ScratchDir {
   Figure figure{2.0, 1.0, 100.0};
   void SetUp() override {

@@ -1,5 +1,10 @@
 #include "plotting/svg_renderer.hpp"
 
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -147,10 +152,32 @@ std::string svg_number(double value) {
   return std::string(text);
 }
 
+std::string xml_characters(std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r';
+  });
+  if (plain) return std::string(text);
+  // Qt's decoder already turns each malformed sequence into U+FFFD.
+  QList<uint> code_points =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+  for (uint& code : code_points) {
+    const bool allowed = code >= 0x20 ? code != 0xfffe && code != 0xffff
+                                      : code == '\t' || code == '\n' || code == '\r';
+    if (!allowed) code = 0xfffd;
+  }
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(code_points.constData()),
+                           code_points.size())
+      .toStdString();
+}
+
+bool is_utf8(std::string_view text) {
+  return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
+}
+
 std::string xml_escape(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (const char c : text) {
+  for (const char c : xml_characters(text)) {
     switch (c) {
       case '&':
         escaped += "&amp;";

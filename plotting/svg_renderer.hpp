@@ -38,7 +38,12 @@ class SvgRenderer : public Renderer {
 
 // Formats a number with at most three decimals and no trailing zeros ("-0" becomes "0").
 std::string svg_number(double value);
-// Escapes the five XML special characters.
+// Escapes the five XML special characters, after xml_characters.
 std::string xml_escape(std::string_view text);
+// The text as XML 1.0 can carry it: each character it forbids (the controls other than tab, line
+// feed and carriage return; U+FFFE, U+FFFF) and each byte that is not UTF-8 becomes U+FFFD.
+std::string xml_characters(std::string_view text);
+// Whether the text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool is_utf8(std::string_view text);
 
 }  // namespace plotting

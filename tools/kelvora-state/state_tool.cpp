@@ -106,10 +106,16 @@ constexpr std::string_view kStateExamples =
     "  kelvora-state --altitude=1500 --tdb=-10 --wet-bulb=-12 --json\n"
     "      a winter state at 1500 m as one JSON object\n"
     "  kelvora-state --units ip --tdb 95 --dew-point 60\n"
-    "      a summer state in °F at sea level, values in IP units\n";
+    "      a summer state in °F at sea level, values in IP units\n"
+    "  kelvora-state --pressure 84000 --tdb 30 --enthalpy 60 --precision full\n"
+    "      a state at a measured 84 kPa, every value unrounded\n"
+    "  kelvora-state --tdb 22 --humidity-ratio 8 --\n"
+    "      a room state; nothing after -- is read as an option\n";
 constexpr std::string_view kCsvExamples =
     "  kelvora-state --csv states.csv > results.csv\n"
     "      one output row per input row; exit 3 if some rows failed\n"
+    "  kelvora-state --csv big.csv --jobs 4 --units ip > results.csv\n"
+    "      a large batch in IP units on four threads, in input order\n"
     "  printf 'id,tdb,kind,value,pressure\\nA,20,rh,50,95000\\n' | kelvora-state --csv -\n"
     "      a state at a measured pressure, its id carried through\n";
 constexpr std::string_view kEpwExamples =
