@@ -877,9 +877,6 @@ TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
   EXPECT_FALSE(dialog->isVisible());
 }
 
-}  // namespace
-}  // namespace kelvora
-
 // The snapshot is encoded and written after the press has returned; these follow it there.
 class SnapshotInFlightTest : public MainWindowTest {
  protected:
@@ -888,7 +885,7 @@ class SnapshotInFlightTest : public MainWindowTest {
 
 TEST_F(SnapshotInFlightTest, TheFileLeftOnDiskIsTheOneOfTheLastPress) {
   // Presses in quick succession, none waited for: older writes may still be queued or running.
-  for (const char* dry_bulb : {"10", "40", "20", "33"}) {
+  for (const char* dry_bulb : {"30", "40", "26", "33"}) {
     find<QLineEdit>("entry_T")->setText(dry_bulb);
     press("btn_point");
   }
@@ -899,7 +896,7 @@ TEST_F(SnapshotInFlightTest, TheFileLeftOnDiskIsTheOneOfTheLastPress) {
   // The same chart drawn again on its own writes the same bytes; another chart differs.
   show_point();
   EXPECT_TRUE(snapshot_bytes() == after_burst) << "an older press's snapshot was left on disk";
-  find<QLineEdit>("entry_T")->setText("10");
+  find<QLineEdit>("entry_T")->setText("38");
   show_point();
   EXPECT_FALSE(snapshot_bytes() == after_burst);
   EXPECT_THAT(names_in(std::filesystem::current_path()), testing::ElementsAre("psychro_chart.png"))
@@ -950,3 +947,6 @@ TEST_F(MainWindowTest, PointsAndTheirLabelsStandAboveEveryChartText) {
   add_state("20", 3, "8");
   check("a process");
 }
+
+}  // namespace
+}  // namespace kelvora
