@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/chart_view.hpp"
+#include "app/energy_balance.hpp"
 #include "app/snapshot_writer.hpp"
 #include "app/state_point.hpp"
 #include "app/table_model.hpp"
@@ -25,6 +26,7 @@ class QTableView;
 namespace kelvora {
 
 class PropertyTableModel;
+class ProcessWork;
 
 // The entry rule: an edit goes through when the text it leaves is a number on its way for the
 // field: digits 0-9, at most one ".", and a leading "-" where the field allows it.
@@ -48,7 +50,12 @@ class MainWindow : public QMainWindow {
   // shown.
   void wait_for_snapshot();
 
+  // Editing, history, mixing, files and copying of the process.
+  ProcessWork& process_work() { return *process_work_; }
+
  private:
+  friend class ProcessWork;
+
   void build_menus();
   QWidget* build_input_panel();
   QWidget* build_table_panel();
@@ -77,6 +84,7 @@ class MainWindow : public QMainWindow {
   void add_notice(const QString& notice);
   void show_calculation_error(const char* what);
   void show_energy_balance(double flow_rate, double pressure);
+  void show_energy(const EnergyBalance& balance, double flow_rate);
   void finish_chart_update();
   // Hands the snapshot to the writer: into the working directory, else into the user's cache
   // directory.
@@ -108,6 +116,7 @@ class MainWindow : public QMainWindow {
   QLabel* notice_label_ = nullptr;
   QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
+  ProcessWork* process_work_ = nullptr;  // a child of the window
   // Declared last: goes first, waiting for its write before the window's parts go.
   SnapshotWriter snapshot_writer_{
       [this](const SnapshotOutcome& outcome) { take_snapshot_outcome(outcome); }};
