@@ -56,12 +56,14 @@ PsychroCurves humidity_ratio_lines(const ChartConfig& config, const HumigraphMod
       config.constant_humidity_ptr(), params.constant_humid_label());
 }
 
-// The values whose lines carry a label: the configured ones; with label placement "auto" every
-// line when fewer than three configured ones lie within the family's values (a narrow or shifted
-// chart), and placement then keeps the labels that find a free place.
+// The values whose lines carry a label: the configured ones; with label placement "auto", when
+// fewer than three configured ones lie within the family's values (a narrow or shifted chart),
+// every k-th line so that about seven remain, and placement then keeps the labels that find a
+// free place.
 std::vector<double> labelled(const ChartParams& params, const std::vector<double>& configured,
                              const std::vector<double>& all) {
   constexpr std::size_t kFewestLabels = 3;
+  constexpr std::size_t kMostLabels = 7;
   if (params.label_placement() != Derivation::automatic || all.empty()) {
     return configured;
   }
@@ -70,7 +72,15 @@ std::vector<double> labelled(const ChartParams& params, const std::vector<double
   const auto within = std::count_if(configured.begin(), configured.end(), [&](double value) {
     return lowest <= value && value <= highest;
   });
-  return static_cast<std::size_t>(within) < kFewestLabels ? all : configured;
+  if (static_cast<std::size_t>(within) >= kFewestLabels) {
+    return configured;
+  }
+  const std::size_t every = (all.size() + kMostLabels - 1) / kMostLabels;
+  std::vector<double> thinned;
+  for (std::size_t i = 0; i < all.size(); i += every) {
+    thinned.push_back(all[i]);
+  }
+  return thinned;
 }
 
 PsychroCurves relative_humidity_lines(const ChartConfig& config, const HumigraphModel& chart,

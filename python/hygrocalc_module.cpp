@@ -86,11 +86,10 @@ template <typename Function>
 struct Kernel {
   const char* name;
   bool needs_units;
-  Function function;
 };
 template <typename Function>
-Kernel<Function> kernel(const char* name, bool needs_units, Function function) {
-  return {name, needs_units, function};
+Kernel<Function> kernel(const char* name, bool needs_units, Function) {
+  return {name, needs_units};
 }
 
 // The explicit-units form, so that the selection is read once per call and never inside the
@@ -142,22 +141,45 @@ hc::UnitSystem selected_units() {
   }
 }
 
-// One Python object per argument position.
+// What a bound function knows at run time besides its kernel.
+template <std::size_t N>
+struct Signature {
+  std::array<const char*, N> args;
+  bool needs_units;
+};
+
+// The kernels are captureless lambdas, so the kernel's type is all a call needs of it.
+template <typename Function, std::size_t N>
+py::object call(const Signature<N>& signature, const std::array<py::object, N>& values) {
+  const hc::UnitSystem units = signature.needs_units ? selected_units() : hc::SI;
+  const auto bound = [units](auto... numbers) { return Function{}(units, numbers...); };
+  return vectorized_call(bound, signature.args, values);
+}
+
 template <std::size_t>
 using Argument = py::object;
+
+// The callable pybind11 sees: one type per arity rather than one per function, which keeps
+// its binding code to three instantiations.
+template <typename Indices>
+struct Binding;
+template <std::size_t... I>
+struct Binding<std::index_sequence<I...>> {
+  static constexpr std::size_t N = sizeof...(I);
+  py::object (*caller)(const Signature<N>&, const std::array<py::object, N>&);
+  Signature<N> signature;
+
+  py::object operator()(Argument<I>... values) const {
+    return caller(signature, {std::move(values)...});
+  }
+};
 
 template <typename Function, std::size_t N, std::size_t... I>
 void define(py::module_& module, const Kernel<Function>& kernel,
             const std::array<const char*, N>& args, const std::string& doc,
-            std::index_sequence<I...>) {
-  auto call = [kernel, args](Argument<I>... values) {
-    const hc::UnitSystem units = kernel.needs_units ? selected_units() : hc::SI;
-    const auto bound = [&kernel, units](auto... numbers) {
-      return kernel.function(units, numbers...);
-    };
-    return vectorized_call(bound, args, std::array<py::object, N>{std::move(values)...});
-  };
-  module.def(kernel.name, call, py::arg(args[I])..., doc.c_str());
+            std::index_sequence<I...> indices) {
+  const Binding<decltype(indices)> binding{&call<Function, N>, {args, kernel.needs_units}};
+  module.def(kernel.name, binding, py::arg(args[I])..., doc.c_str());
 }
 
 template <typename Function, std::size_t N, std::size_t M>
