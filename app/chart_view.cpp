@@ -95,7 +95,8 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
                                      " % relative humidity");
 }
 
-void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air) {
+void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
+                             const std::vector<ChartSegment>& mixing_lines) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
   plotting::Axes& axes = figure->add_axes();
   draw_chart(axes, air);
@@ -116,6 +117,15 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
   }
   axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
             {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
+  for (const auto& [from, to] : mixing_lines) {
+    axes.plot(
+        {from.first, to.first}, {from.second, to.second},
+        {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
+  }
+  if (!mixing_lines.empty()) {
+    description += " and " + std::to_string(mixing_lines.size()) + " mixing line" +
+                   (mixing_lines.size() == 1 ? "" : "s");
+  }
   show_figure(std::move(figure), description);
 }
 

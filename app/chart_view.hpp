@@ -21,6 +21,9 @@ namespace kelvora {
 // unrounded.
 using ProcessPoint = std::pair<double, double>;
 
+// A straight line on the chart between two points.
+using ChartSegment = std::pair<ProcessPoint, ProcessPoint>;
+
 // The air a chart is drawn for: the standard-atmosphere pressure of the entered altitude.
 struct ChartPressure {
   double pressure_pa;
@@ -48,8 +51,10 @@ class ChartView {
   void show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air);
 
   // Builds the chart at the given pressure with the labelled points of a process
-  // joined by a line and shows it.
-  void show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air);
+  // joined by a line and shows it; each mixing line joins the two streams of a
+  // mixed point, dashed.
+  void show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
+                    const std::vector<ChartSegment>& mixing_lines = {});
 
   // Writes the figure of the last update as a 300 dpi PNG cropped to its
   // content. Throws std::runtime_error when the file cannot be written,

@@ -34,6 +34,7 @@
 #include "app/about_dialog.hpp"
 #include "app/assets.hpp"
 #include "app/energy_balance.hpp"
+#include "app/process_work.hpp"
 #include "app/state_point.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 #include "plotting/font_files.hpp"
@@ -335,13 +336,22 @@ MainWindow::MainWindow() {
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(1, 1);
   place(grid, build_input_panel(), 0, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
-  place(grid, build_table_panel(), 1, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
+  // The table panel with the step table of a process right below it.
+  auto* tables = new QWidget;
+  auto* stack = new QVBoxLayout(tables);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(kAround10.bottom);
+  stack->addWidget(build_table_panel(), 0, Qt::AlignHCenter);
+  process_work_ = new ProcessWork(*this);
+  stack->addWidget(process_work_->build_step_panel(), 0, Qt::AlignHCenter);
+  place(grid, tables, 1, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
   chart_frame_ = new QWidget;
   chart_frame_->setObjectName("frame_chart");
   place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
   setCentralWidget(central);
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
   snapshot_path_ = std::filesystem::absolute(kSnapshotFileName);
+  process_work_->build_menus(menuBar());
   set_tab_order();
 }
 
@@ -567,6 +577,7 @@ void MainWindow::check_point_process() {
   data_ = reset_property_data();
   point_altitudes_.clear();
   refresh_table();
+  process_work_->mode_switched(point_mode ? ProcessMode::Point : ProcessMode::Process);
 }
 
 ChartPressure MainWindow::read_site() const {
@@ -585,6 +596,7 @@ void MainWindow::draw_point() {
     const ChartPressure site = read_site();
     const StatePoint point = evaluate_state_point(read_kind(), text_of(dry_bulb_entry_),
                                                   text_of(value_entry_), site.pressure_pa);
+    process_work_->point_shown(process_work_->entered_point());
     show_notices(state_notice(point), outside_chart_notice({{point.Tdb, 1000.0 * point.w}}, false));
     chart_view_->show_point(point.Tdb, point.RH, site);
     data_ = reset_property_data();
@@ -610,12 +622,14 @@ void MainWindow::draw_process() {
                                                   text_of(value_entry_), site.pressure_pa);
     process_points_.emplace_back(point.Tdb, 1000.0 * point.w);
     point_altitudes_.push_back(site.altitude_m);
+    process_work_->point_added(process_work_->entered_point());
     show_notices(state_notice(point), outside_chart_notice(process_points_, true));
     chart_view_->show_process(process_points_, site);
     append_point(data_, final_values(point));
     refresh_table();
     finish_chart_update();
     show_energy_balance(flow_rate, site.pressure_pa);
+    process_work_->table_grown();
   });
 }
 
@@ -632,9 +646,13 @@ void MainWindow::show_energy_balance(double flow_rate, double pressure) {
   if (!balance) {
     return;
   }
-  powers_ = {balance->total, balance->sensible, balance->latent, flow_rate};
-  show_as_message(energy_label_, QString::fromStdString(energy_label_text(*balance)));
-  const QString split = QString::fromStdString(energy_split_notice(*balance));
+  show_energy(*balance, flow_rate);
+}
+
+void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
+  powers_ = {balance.total, balance.sensible, balance.latent, flow_rate};
+  show_as_message(energy_label_, QString::fromStdString(energy_label_text(balance)));
+  const QString split = QString::fromStdString(energy_split_notice(balance));
   energy_label_->setToolTip(split);
   if (!split.isEmpty()) add_notice(split);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/chart_view.hpp"
+#include "app/energy_balance.hpp"
 #include "app/state_point.hpp"
 #include "app/table_model.hpp"
 
@@ -24,6 +25,7 @@ class QTableView;
 namespace kelvora {
 
 class PropertyTableModel;
+class ProcessWork;
 
 // The entry rule: an edit goes through when the text it leaves is a number on its way for the
 // field: digits 0-9, at most one ".", and a leading "-" where the field allows it.
@@ -44,7 +46,12 @@ class MainWindow : public QMainWindow {
   // "Save As PDF": asks for the destination with a save dialog unless one is given.
   void generate_pdf(std::optional<std::filesystem::path> destination = std::nullopt);
 
+  // Editing, history, mixing, files and copying of the process.
+  ProcessWork& process_work() { return *process_work_; }
+
  private:
+  friend class ProcessWork;
+
   void build_menus();
   QWidget* build_input_panel();
   QWidget* build_table_panel();
@@ -73,6 +80,7 @@ class MainWindow : public QMainWindow {
   void add_notice(const QString& notice);
   void show_calculation_error(const char* what);
   void show_energy_balance(double flow_rate, double pressure);
+  void show_energy(const EnergyBalance& balance, double flow_rate);
   void finish_chart_update();
   // Writes the snapshot into the working directory, else into the user's cache directory;
   // answers where it went. Throws only when neither place takes it.
@@ -103,6 +111,7 @@ class MainWindow : public QMainWindow {
   QLabel* notice_label_ = nullptr;
   QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
+  ProcessWork* process_work_ = nullptr;  // a child of the window
 };
 
 }  // namespace kelvora

@@ -167,8 +167,27 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
     }
     EXPECT_FALSE(menu->menu()->isTearOffEnabled());
   }
-  EXPECT_EQ(entries, (std::vector<std::string>{"&File:", "Save As &PDF Ctrl+S", "E&xit Ctrl+Q",
-                                               "&Help:", "&About F1"}));
+  // Separators have no text and no shortcut.
+  EXPECT_EQ(entries, (std::vector<std::string>{"&File:",
+                                               "Save As &PDF Ctrl+S",
+                                               "&Open Process... Ctrl+O",
+                                               "&Save Process... Ctrl+Shift+S",
+                                               "&Recent Processes ",
+                                               "&Export Table as CSV... ",
+                                               " ",
+                                               "E&xit Ctrl+Q",
+                                               "&Edit:",
+                                               "&Undo Ctrl+Z",
+                                               "&Redo Ctrl+Shift+Z",
+                                               " ",
+                                               "Remove &Last Point ",
+                                               "Remove &Selected Point ",
+                                               "Re&place Selected Point ",
+                                               "&Mix Two Streams... ",
+                                               " ",
+                                               "&Copy Table Cells Ctrl+C",
+                                               "&Help:",
+                                               "&About F1"}));
 }
 
 TEST_F(MainWindowTest, OffersTheFourKindsInAFixedList) {

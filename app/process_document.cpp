@@ -112,10 +112,16 @@ ProcessResults evaluate_process(const ProcessState& state) {
       throw std::invalid_argument(point_label(state, i) + ": " + error.what());
     }
   }
-  if (results.points.size() >= 2) {
-    const double flow_rate = flow_rate_of(state.flow);
-    results.total = compute_energy_balance(results.table, flow_rate, results.points.back().state.P);
-    results.steps = compute_step_table(results.table, flow_rate, pressures_of(results.points));
+  std::optional<double> flow_rate;
+  try {
+    flow_rate = flow_rate_of(state.flow);
+  } catch (const std::invalid_argument&) {
+    // A flow entry holding only "." while the user types: no powers yet.
+  }
+  if (results.points.size() >= 2 && flow_rate) {
+    results.total =
+        compute_energy_balance(results.table, *flow_rate, results.points.back().state.P);
+    results.steps = compute_step_table(results.table, *flow_rate, pressures_of(results.points));
   }
   return results;
 }

@@ -81,7 +81,6 @@ class PDF : public PdfDocument {
   std::string date_text_;
 };
 
-
 // Texts here are appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal plus a
 // std::string in optimised builds.
 std::string column_heading(size_t column) {
@@ -169,6 +168,8 @@ std::string flow_entry_note(const std::string& flow_entry, const PowerResults& p
   if (!powers.flow_rate) return {};
   const std::string used = format_value(*powers.flow_rate) + " m3/h";
   if (flow_entry.empty()) {
+    // An empty entry is a flow of 0, as the balance reads it.
+    if (*powers.flow_rate == 0.0) return {};
     return "The powers are for " + used + "; the flow entry is now empty.";
   }
   try {
@@ -207,6 +208,46 @@ void draw_energy_lines(PDF& pdf, const TableValue& flow, const PowerResults& pow
   }
 }
 
+// Step, total, sensible, latent and SHR, 140 mm in all.
+constexpr std::array<double, 5> kStepColumnWidths{30, 30, 30, 30, 20};
+
+void draw_step_row(PDF& pdf, const std::array<std::string, 5>& cells, bool heading) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    pdf.cell(kStepColumnWidths[i], kRowHeight, cells[i], {.border = true, .fill = heading});
+  }
+  pdf.line_break();
+}
+
+void draw_step_table(PDF& pdf, const StepTable& steps) {
+  pdf.line_break(5);
+  keep_together(pdf, kRowHeight * static_cast<double>(steps.steps.size() + 2));
+  pdf.set_font("Helvetica", FontStyle::Bold, 11);
+  pdf.set_fill_color(kHeadingFill);
+  pdf.set_text_color(kTitleBlue);
+  draw_step_row(pdf, {"Step", "Total (kW)", "Sensible (kW)", "Latent (kW)", "SHR"}, true);
+  pdf.set_font("Helvetica", FontStyle::Regular, 11);
+  const auto row_of = [](std::string caption, const EnergyBalance& balance) {
+    return std::array<std::string, 5>{std::move(caption), format_value(balance.total),
+                                      format_value(balance.sensible), format_value(balance.latent),
+                                      format_value(sensible_heat_ratio(balance))};
+  };
+  for (std::size_t i = 0; i < steps.steps.size(); ++i) {
+    std::string caption = column_heading(i + 1);
+    caption.append(" to ").append(column_heading(i + 2));
+    draw_step_row(pdf, row_of(std::move(caption), steps.steps[i]), false);
+  }
+  draw_step_row(pdf, row_of("Sum", steps.sum), false);
+}
+
+void draw_mixing_lines(PDF& pdf, const std::vector<std::string>& lines) {
+  pdf.line_break(2);
+  pdf.set_font("Helvetica", FontStyle::Regular, 9);
+  for (const std::string& line : lines) {
+    keep_together(pdf, kRowHeight);
+    pdf.cell(0, kRowHeight, line, {.cursor_after = CursorAfter::NextLine});
+  }
+}
+
 bool holds_a_process(const PropertyData& data) {
   return !data.empty() && data.front().size() > 2;
 }
@@ -224,6 +265,12 @@ std::string build_report(const ReportInput& input) {
   if (holds_a_process(input.data)) {
     draw_energy_lines(pdf, printed_flow(input.flow_entry, input.powers), input.powers,
                       flow_entry_note(input.flow_entry, input.powers));
+    if (input.steps) {
+      draw_step_table(pdf, *input.steps);
+    }
+    if (!input.mixing_lines.empty()) {
+      draw_mixing_lines(pdf, input.mixing_lines);
+    }
   }
   return pdf.output();
 }

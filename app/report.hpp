@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/energy_balance.hpp"
 #include "app/table_model.hpp"
 
 namespace kelvora {
@@ -24,6 +26,10 @@ struct ReportInput {
   std::string flow_entry;
   PowerResults powers;
   std::chrono::system_clock::time_point generated_at;
+  // A process's step powers and their sum, as the window shows them; none before two points.
+  std::optional<StepTable> steps;
+  // One line per mixed point: what it mixes at which flows.
+  std::vector<std::string> mixing_lines;
 };
 
 // The finished PDF. Throws on any failure: a missing or unreadable image, a flow entry that is

@@ -9,6 +9,7 @@
 #include "app/assets.hpp"
 #include "app/chart_view.hpp"
 #include "app/main_window.hpp"
+#include "app/process_work.hpp"
 #include "app/report.hpp"
 
 namespace kelvora {
@@ -36,7 +37,9 @@ void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) 
                             .altitudes_m = point_altitudes_,
                             .flow_entry = flow_entry_->text().toStdString(),
                             .powers = powers_,
-                            .generated_at = std::chrono::system_clock::now()};
+                            .generated_at = std::chrono::system_clock::now(),
+                            .steps = process_work_->shown_steps(),
+                            .mixing_lines = process_work_->mixing_lines()};
     write_report(input, *destination);
   } catch (const std::exception& error) {
     // The window stays as it was; the report simply is not written.

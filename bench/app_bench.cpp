@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/main_window.hpp"
+#include "app/process_work.hpp"
 
 namespace {
 
@@ -35,6 +36,9 @@ class Bench {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  kelvora::MainWindow& window() const { return window_; }
+  std::filesystem::path dir() const { return work_dir_.path().toStdString(); }
+
   void set_dry_bulb(int value) const {
     window_.findChild<QLineEdit*>("entry_T")->setText(QString::number(value));
   }
@@ -42,7 +46,7 @@ class Bench {
  private:
   static inline Bench* instance_ = nullptr;
   QTemporaryDir work_dir_;
-  kelvora::MainWindow window_;
+  mutable kelvora::MainWindow window_;
 };
 
 void BM_ShowPoint(benchmark::State& state) {
@@ -58,7 +62,9 @@ void BM_AddTenthPoint(benchmark::State& state) {
   const Bench& bench = Bench::get();
   for (auto _ : state) {
     state.PauseTiming();
-    bench.click("radio_process");  // a new, empty process
+    // A new, empty process: a click on the mode already chosen changes nothing.
+    bench.click("radio_point");
+    bench.click("radio_process");
     for (int point = 0; point < 9; ++point) {
       bench.set_dry_bulb(20 + point);
       bench.click("btn_process");
@@ -69,6 +75,48 @@ void BM_AddTenthPoint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AddTenthPoint)->Unit(benchmark::kMillisecond);
+
+// A new process of ten points, P10 added last.
+void add_ten_points(const Bench& bench) {
+  bench.click("radio_point");
+  bench.click("radio_process");
+  for (int point = 0; point < 10; ++point) {
+    bench.set_dry_bulb(20 + point);
+    bench.click("btn_process");
+  }
+}
+
+// Reading a saved ten-point process: parsing, evaluating every point, the table, the chart,
+// the snapshot and the powers.
+void BM_OpenTenPointProcess(benchmark::State& state) {
+  const Bench& bench = Bench::get();
+  add_ten_points(bench);
+  const std::filesystem::path file = bench.dir() / "ten.json";
+  bench.window().process_work().save_process(file);
+  bench.click("radio_point");
+  for (auto _ : state) {
+    bench.window().process_work().open_process(file);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+BENCHMARK(BM_OpenTenPointProcess)->Unit(benchmark::kMillisecond);
+
+// One undo of the tenth point: the nine left are shown again.
+void BM_UndoTenthPoint(benchmark::State& state) {
+  const Bench& bench = Bench::get();
+  add_ten_points(bench);
+  kelvora::ProcessWork& work = bench.window().process_work();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (work.document().can_redo()) work.redo();
+    state.ResumeTiming();
+    work.undo();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+BENCHMARK(BM_UndoTenthPoint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
