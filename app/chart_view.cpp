@@ -8,7 +8,9 @@
 #include "app/number_format.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
+#include "plotting/artists.hpp"
 #include "plotting/figure_view.hpp"
+#include "plotting/output.hpp"
 
 namespace kelvora {
 namespace {
@@ -17,9 +19,12 @@ constexpr double kFigureWidthIn = 6.0;
 constexpr double kFigureHeightIn = 4.0;
 constexpr humigraph::Pair kDryBulbLimits{-10.0, 63.0};
 constexpr humigraph::Pair kHumRatioLimits{0.0, 40.0};
+constexpr double kSnapshotPadIn = 0.1;     // white margin around the cropped content
 constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
-// Above the chart's labels, whose boxes would otherwise hide parts of the process line.
-constexpr double kProcessZorder = 3.0;
+// Above every text of the chart, whose label boxes would otherwise hide parts of the process:
+// lines and markers, then their labels, as the chart's overlays stand when asked to.
+constexpr double kProcessZorder = plotting::zorder::kText + plotting::zorder::kLine / 10;
+constexpr double kProcessLabelZorder = plotting::zorder::kText + plotting::zorder::kText / 10;
 
 // "101.325 kPa at 0 m"
 std::string pressure_caption(const ChartPressure& air) {
@@ -88,7 +93,8 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
   chart.plot_points_dbt_rh(
       humigraph::Json{{"تشغيل",
                        {{"xy", {dry_bulb, rel_hum_percent}},
-                        {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}});
+                        {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
+      {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
   show_figure(std::move(figure), "Psychrometric chart at " + pressure_caption(air) +
                                      " with the point " + format_plain_number(dry_bulb) + " °C, " +
                                      format_plain_number(round_to(rel_hum_percent, 1)) +
@@ -110,7 +116,11 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
         {dry_bulb}, {hum_ratio},
         {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
     axes.text(dry_bulb, hum_ratio + kProcessLabelLift, "P" + std::to_string(i + 1),
-              {{"fontsize", 9}, {"color", "red"}, {"ha", "right"}, {"va", "bottom"}});
+              {{"fontsize", 9},
+               {"color", "red"},
+               {"ha", "right"},
+               {"va", "bottom"},
+               {"zorder", kProcessLabelZorder}});
     dry_bulbs.push_back(dry_bulb);
     hum_ratios.push_back(hum_ratio);
     description += (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i]);
@@ -129,11 +139,18 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
   show_figure(std::move(figure), description);
 }
 
-void ChartView::write_snapshot(const std::filesystem::path& destination) const {
+void ChartView::paint_now() {
+  if (canvas_ != nullptr) canvas_->repaint();
+}
+
+QImage ChartView::snapshot_picture() const {
   if (!figure_) {
     throw std::logic_error("No chart to write: the figure was already released");
   }
-  figure_->save(destination, {{"dpi", 300}, {"bbox_inches", "tight"}});
+  const plotting::Bbox content = figure_->tight_bbox_inches().padded(kSnapshotPadIn);
+  const plotting::Bbox crop_pt{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
+                               content.y1() * 72.0};
+  return plotting::render_image(*figure_, kSnapshotDpi, crop_pt, true);
 }
 
 void ChartView::release_figure() {

@@ -2,6 +2,7 @@
 // The chart panel: builds the chart of one update, shows it in place of the
 // previous one and writes its snapshot for the report.
 
+#include <QImage>
 #include <QPointer>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,7 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
 inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
+inline constexpr double kSnapshotDpi = 300.0;
 
 class ChartView {
  public:
@@ -56,10 +58,13 @@ class ChartView {
   void show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                     const std::vector<ChartSegment>& mixing_lines = {});
 
-  // Writes the figure of the last update as a 300 dpi PNG cropped to its
-  // content. Throws std::runtime_error when the file cannot be written,
-  // std::logic_error when the figure was already released.
-  void write_snapshot(const std::filesystem::path& destination) const;
+  // Paints the new view now, so that it is on screen before the snapshot's work starts.
+  void paint_now();
+
+  // The figure of the last update drawn at kSnapshotDpi, cropped to its content, for the
+  // snapshot; the figure is only ever drawn on this thread. Throws plotting::OutputError when it
+  // cannot be drawn, std::logic_error when the figure was already released.
+  QImage snapshot_picture() const;
 
   // Lets go of the figure's drawing resources; the view keeps showing it.
   void release_figure();

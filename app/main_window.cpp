@@ -658,27 +658,30 @@ void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
 }
 
 void MainWindow::finish_chart_update() {
-  snapshot_path_ = write_snapshot_with_fallback();
-  save_pdf_action_->setEnabled(true);
+  chart_view_->paint_now();
+  start_snapshot();
   chart_view_->release_figure();
 }
 
-std::filesystem::path MainWindow::write_snapshot_with_fallback() {
-  const std::filesystem::path here = std::filesystem::absolute(kSnapshotFileName);
-  try {
-    chart_view_->write_snapshot(here);
-    return here;
-  } catch (const std::exception& first_failure) {
-    // The working directory may be read-only; the report only needs the file somewhere.
-    try {
-      const std::filesystem::path folder = cache_directory();
-      std::filesystem::create_directories(folder);
-      chart_view_->write_snapshot(folder / kSnapshotFileName);
-      return folder / kSnapshotFileName;
-    } catch (const std::exception&) {
-      throw std::runtime_error(first_failure.what());
-    }
+void MainWindow::start_snapshot() {
+  // The working directory may be read-only; the report only needs the file somewhere.
+  snapshot_writer_.start(
+      chart_view_->snapshot_picture(), kSnapshotDpi,
+      {std::filesystem::absolute(kSnapshotFileName), cache_directory() / kSnapshotFileName});
+}
+
+void MainWindow::take_snapshot_outcome(const SnapshotOutcome& outcome) {
+  if (outcome.superseded) return;
+  if (!outcome.error.empty()) {
+    show_calculation_error(outcome.error.c_str());
+    return;
   }
+  snapshot_path_ = outcome.written;
+  save_pdf_action_->setEnabled(true);
+}
+
+void MainWindow::wait_for_snapshot() {
+  snapshot_writer_.wait();
 }
 
 void MainWindow::run_guarded(const std::function<void()>& steps) {

@@ -11,6 +11,7 @@
 
 #include "app/chart_view.hpp"
 #include "app/energy_balance.hpp"
+#include "app/snapshot_writer.hpp"
 #include "app/state_point.hpp"
 #include "app/table_model.hpp"
 
@@ -45,6 +46,9 @@ class MainWindow : public QMainWindow {
 
   // "Save As PDF": asks for the destination with a save dialog unless one is given.
   void generate_pdf(std::optional<std::filesystem::path> destination = std::nullopt);
+  // Returns when the snapshot of the last chart update is on disk or has failed, its outcome
+  // shown.
+  void wait_for_snapshot();
 
   // Editing, history, mixing, files and copying of the process.
   ProcessWork& process_work() { return *process_work_; }
@@ -82,9 +86,10 @@ class MainWindow : public QMainWindow {
   void show_energy_balance(double flow_rate, double pressure);
   void show_energy(const EnergyBalance& balance, double flow_rate);
   void finish_chart_update();
-  // Writes the snapshot into the working directory, else into the user's cache directory;
-  // answers where it went. Throws only when neither place takes it.
-  std::filesystem::path write_snapshot_with_fallback();
+  // Hands the snapshot to the writer: into the working directory, else into the user's cache
+  // directory.
+  void start_snapshot();
+  void take_snapshot_outcome(const SnapshotOutcome& outcome);
   // Runs a handler's protected steps: a failure ends them and shows the calculation error.
   void run_guarded(const std::function<void()>& steps);
 
@@ -112,6 +117,9 @@ class MainWindow : public QMainWindow {
   QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
   ProcessWork* process_work_ = nullptr;  // a child of the window
+  // Declared last: goes first, waiting for its write before the window's parts go.
+  SnapshotWriter snapshot_writer_{
+      [this](const SnapshotOutcome& outcome) { take_snapshot_outcome(outcome); }};
 };
 
 }  // namespace kelvora

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -893,6 +894,77 @@ TEST_F(MainWindowTest, AboutOpensAModalDialogWithTheLogo) {
   EXPECT_EQ(ok->text(), "OK");
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// The snapshot is encoded and written after the press has returned; these follow it there.
+class SnapshotInFlightTest : public MainWindowTest {
+ protected:
+  static std::string snapshot_bytes() { return read_file("psychro_chart.png"); }
+};
+
+TEST_F(SnapshotInFlightTest, TheFileLeftOnDiskIsTheOneOfTheLastPress) {
+  // Presses in quick succession, none waited for: older writes may still be queued or running.
+  for (const char* dry_bulb : {"30", "40", "26", "33"}) {
+    find<QLineEdit>("entry_T")->setText(dry_bulb);
+    press("btn_point");
+  }
+  window_->wait_for_snapshot();
+  const std::string after_burst = snapshot_bytes();
+  ASSERT_FALSE(after_burst.empty());
+
+  // The same chart drawn again on its own writes the same bytes; another chart differs.
+  show_point();
+  EXPECT_TRUE(snapshot_bytes() == after_burst) << "an older press's snapshot was left on disk";
+  find<QLineEdit>("entry_T")->setText("38");
+  show_point();
+  EXPECT_FALSE(snapshot_bytes() == after_burst);
+  EXPECT_THAT(names_in(std::filesystem::current_path()), testing::ElementsAre("psychro_chart.png"))
+      << "no temporary file left behind";
+}
+
+TEST_F(SnapshotInFlightTest, SaveAsPdfWaitsForTheWriteInFlight) {
+  press("btn_point");  // the first snapshot of this window, not yet on disk
+  const std::filesystem::path report = std::filesystem::current_path() / "report.pdf";
+  window_->generate_pdf(report);
+  EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+  EXPECT_TRUE(std::filesystem::is_regular_file(report));
+  EXPECT_TRUE(snapshot_written());
+}
+
+TEST_F(SnapshotInFlightTest, AFailedWriteReachesTheMessageLineWithoutAnyoneWaiting) {
+  std::filesystem::create_directory("psychro_chart.png");  // a directory cannot be overwritten
+  std::ofstream(cache_dir()) << "a file where the cache folder would be";
+  press("btn_point");
+  EXPECT_EQ(column(1), default_point_column()) << "the table does not wait for the file";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !message().isEmpty(); }, 10000));
+  EXPECT_TRUE(message().startsWith(kCalculationError)) << message().toStdString();
+  EXPECT_FALSE(save_pdf_action()->isEnabled()) << "no snapshot, so no report";
+}
+
+TEST_F(MainWindowTest, PointsAndTheirLabelsStandAboveEveryChartText) {
+  const auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    double highest_chart_text = 0;
+    for (const auto& artist : chart_axes().artists()) {
+      const auto* text = dynamic_cast<const plotting::Text*>(artist.get());
+      if (text != nullptr && text->props().color != plotting::Rgba{1, 0, 0, 1}) {
+        highest_chart_text = std::max(highest_chart_text, text->zorder());
+      }
+    }
+    ASSERT_GT(highest_chart_text, 0) << "the chart has its texts";
+    const std::vector<const plotting::Line*> marks = red_artists<plotting::Line>();
+    ASSERT_FALSE(marks.empty());
+    for (const plotting::Line* mark : marks) EXPECT_GT(mark->zorder(), highest_chart_text);
+    for (const plotting::Text* label : red_artists<plotting::Text>()) {
+      EXPECT_GT(label->zorder(), highest_chart_text);
+    }
+  };
+  show_point();
+  check("a state point");
+  switch_to_process();
+  add_state("30", 3, "10");
+  add_state("20", 3, "8");
+  check("a process");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ std::optional<std::filesystem::path> ask_report_destination(QWidget* parent) {
 void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) {
   if (!destination) destination = ask_report_destination(this);
   if (!destination) return;
+  wait_for_snapshot();  // the report shows the chart of the last update, not the one before
   try {
     const ReportInput input{.logo = asset_path("logo.png"),
                             .chart_snapshot = snapshot_path_,

@@ -72,7 +72,14 @@ class WindowTest : public ::testing::Test {
     return widget;
   }
 
+  // A press and its snapshot write, to the end.
   void click(const char* button) const {
+    press(button);
+    window_->wait_for_snapshot();
+  }
+
+  // A press alone: the snapshot may still be on its way.
+  void press(const char* button) const {
     QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
   }
 

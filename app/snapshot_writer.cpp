@@ -1,0 +1,72 @@
+#include "app/snapshot_writer.hpp"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <string_view>
+
+#include "plotting/file_output.hpp"
+#include "plotting/output.hpp"
+
+namespace kelvora {
+namespace {
+
+SnapshotOutcome write_to_first_taker(std::string_view bytes,
+                                     const std::vector<std::filesystem::path>& destinations) {
+  std::string first_failure;
+  for (const std::filesystem::path& destination : destinations) {
+    try {
+      std::filesystem::create_directories(destination.parent_path());
+      plotting::write_file_atomically(destination, bytes);
+      return {.written = destination};
+    } catch (const std::exception& failure) {
+      // The first place is the one the user knows of; its reason is the one to tell.
+      if (first_failure.empty()) first_failure = failure.what();
+    }
+  }
+  return {.error = first_failure};
+}
+
+}  // namespace
+
+SnapshotWriter::SnapshotWriter(std::function<void(const SnapshotOutcome&)> on_outcome)
+    : on_outcome_(std::move(on_outcome)) {
+  pool_.setMaxThreadCount(1);
+  QObject::connect(&watcher_, &QFutureWatcherBase::finished, [this] {
+    if (future_.isFinished()) report();
+  });
+}
+
+SnapshotWriter::~SnapshotWriter() {
+  watcher_.disconnect();
+  pool_.waitForDone();
+}
+
+void SnapshotWriter::start(QImage picture, double dpi,
+                           std::vector<std::filesystem::path> destinations) {
+  const std::uint64_t generation = ++latest_;
+  future_ = QtConcurrent::run(&pool_, [this, generation, picture = std::move(picture), dpi,
+                                       destinations = std::move(destinations)] {
+    if (generation != latest_.load()) return SnapshotOutcome{.superseded = true};
+    try {
+      return write_to_first_taker(plotting::encode_png(picture, dpi), destinations);
+    } catch (const std::exception& failure) {
+      return SnapshotOutcome{.error = failure.what()};
+    }
+  });
+  reported_ = false;
+  watcher_.setFuture(future_);
+}
+
+void SnapshotWriter::wait() {
+  if (reported_) return;
+  future_.waitForFinished();
+  report();
+}
+
+void SnapshotWriter::report() {
+  if (reported_) return;
+  reported_ = true;
+  on_outcome_(future_.result());
+}
+
+}  // namespace kelvora
