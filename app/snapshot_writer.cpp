@@ -17,13 +17,13 @@ SnapshotOutcome write_to_first_taker(std::string_view bytes,
     try {
       std::filesystem::create_directories(destination.parent_path());
       plotting::write_file_atomically(destination, bytes);
-      return {.written = destination};
+      return {.written = destination, .error = {}, .superseded = false};
     } catch (const std::exception& failure) {
       // The first place is the one the user knows of; its reason is the one to tell.
       if (first_failure.empty()) first_failure = failure.what();
     }
   }
-  return {.error = first_failure};
+  return {.written = {}, .error = first_failure, .superseded = false};
 }
 
 }  // namespace
@@ -46,11 +46,12 @@ void SnapshotWriter::start(QImage picture, double dpi,
   const std::uint64_t generation = ++latest_;
   future_ = QtConcurrent::run(&pool_, [this, generation, picture = std::move(picture), dpi,
                                        destinations = std::move(destinations)] {
-    if (generation != latest_.load()) return SnapshotOutcome{.superseded = true};
+    if (generation != latest_.load())
+      return SnapshotOutcome{.written = {}, .error = {}, .superseded = true};
     try {
       return write_to_first_taker(plotting::encode_png(picture, dpi), destinations);
     } catch (const std::exception& failure) {
-      return SnapshotOutcome{.error = failure.what()};
+      return SnapshotOutcome{.written = {}, .error = failure.what(), .superseded = false};
     }
   });
   reported_ = false;
