@@ -102,7 +102,8 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
-                             const std::vector<ChartSegment>& mixing_lines) {
+                             const std::vector<ChartSegment>& mixing_lines,
+                             const std::optional<ChartSegment>& shr_line) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
   plotting::Axes& axes = figure->add_axes();
   draw_chart(axes, air);
@@ -135,6 +136,13 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
   if (!mixing_lines.empty()) {
     description += " and " + std::to_string(mixing_lines.size()) + " mixing line" +
                    (mixing_lines.size() == 1 ? "" : "s");
+  }
+  if (shr_line) {
+    const auto& [from, to] = *shr_line;
+    axes.plot(
+        {from.first, to.first}, {from.second, to.second},
+        {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
+    description += " and an SHR line";
   }
   show_figure(std::move(figure), description);
 }

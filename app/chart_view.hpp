@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,8 +56,10 @@ class ChartView {
   // Builds the chart at the given pressure with the labelled points of a process
   // joined by a line and shows it; each mixing line joins the two streams of a
   // mixed point, dashed.
+  // An SHR line, when given, is drawn across the chart, dash-dotted.
   void show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
-                    const std::vector<ChartSegment>& mixing_lines = {});
+                    const std::vector<ChartSegment>& mixing_lines = {},
+                    const std::optional<ChartSegment>& shr_line = std::nullopt);
 
   // Paints the new view now, so that it is on screen before the snapshot's work starts.
   void paint_now();

@@ -624,7 +624,8 @@ void MainWindow::draw_process() {
     point_altitudes_.push_back(site.altitude_m);
     process_work_->point_added(process_work_->entered_point());
     show_notices(state_notice(point), outside_chart_notice(process_points_, true));
-    chart_view_->show_process(process_points_, site);
+    chart_view_->show_process(process_points_, site, process_work_->chart_mixing_lines(),
+                              process_work_->chart_shr_line(process_points_));
     append_point(data_, final_values(point));
     refresh_table();
     finish_chart_update();

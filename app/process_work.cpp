@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,10 +29,14 @@
 
 #include "app/main_window.hpp"
 #include "app/process_file.hpp"
+#include "app/shr_line.hpp"
 #include "plotting/output.hpp"
 
 namespace kelvora {
 namespace {
+
+// The window's chart box, in which the SHR line is drawn.
+constexpr ChartBox kShrLineBox{-10, 63, 40};
 
 constexpr int kMaxRecentFiles = 5;
 constexpr int kStepRowHeight = 22;
@@ -163,6 +168,8 @@ void ProcessWork::build_menus(QMenuBar* menu_bar) {
   edit_menu->addAction("Remove &Selected Point", this, &ProcessWork::remove_selected_point);
   edit_menu->addAction("Re&place Selected Point", this, &ProcessWork::replace_selected_point);
   edit_menu->addAction("&Mix Two Streams...", this, &ProcessWork::open_mixing_dialog);
+  edit_menu->addAction("Show S&HR Line...", this, &ProcessWork::ask_shr_line);
+  edit_menu->addAction("Hide SHR Li&ne", this, [this] { show_shr_line(std::nullopt); });
   edit_menu->addSeparator();
   QAction* copy = edit_menu->addAction("&Copy Table Cells", this, &ProcessWork::copy_selection);
   copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -508,12 +515,47 @@ void ProcessWork::apply_state() {
     if (point_mode) {
       window_.chart_view_->show_point(newest.Tdb, newest.RH, air);
     } else {
-      window_.chart_view_->show_process(results.chart_points, air, mixing_lines_of(state));
+      window_.chart_view_->show_process(results.chart_points, air, chart_mixing_lines(),
+                                        chart_shr_line(results.chart_points));
     }
     window_.finish_chart_update();
     show_powers(results);
   });
   update_actions();
+}
+
+std::vector<ChartSegment> ProcessWork::chart_mixing_lines() const {
+  return mixing_lines_of(document_.state());
+}
+
+std::optional<ChartSegment> ProcessWork::chart_shr_line(
+    const std::vector<ProcessPoint>& points) const {
+  if (!shr_ratio_ || points.empty()) return std::nullopt;
+  const auto [dry_bulb, hum_ratio] = points.back();
+  return shr_line(dry_bulb, hum_ratio, *shr_ratio_, kShrLineBox);
+}
+
+void ProcessWork::ask_shr_line() {
+  bool accepted = false;
+  const double shr = QInputDialog::getDouble(
+      &window_, "SHR Line",
+      "Sensible heat ratio of the line through the newest point:", shr_ratio_.value_or(0.7), 0.01,
+      1.0, 2, &accepted);
+  if (accepted) show_shr_line(shr);
+}
+
+void ProcessWork::show_shr_line(std::optional<double> shr) {
+  if (shr) {
+    try {
+      shr_line_slope(0, 0, *shr);
+    } catch (const std::invalid_argument& refusal) {
+      window_.clear_message();
+      window_.show_message(refusal.what());
+      return;
+    }
+  }
+  shr_ratio_ = shr;
+  apply_state();
 }
 
 void ProcessWork::show_powers(const ProcessResults& results) {

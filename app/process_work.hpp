@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/chart_view.hpp"
 #include "app/process_document.hpp"
 
 class QAction;
@@ -68,6 +69,16 @@ class ProcessWork : public QObject {
   const std::optional<StepTable>& shown_steps() const { return shown_steps_; }
   std::vector<std::string> mixing_lines() const;
 
+  // Draws, in process mode, the line of the sensible heat ratio `shr` through the newest point
+  // (none: no line); a ratio outside (0, 1] is refused with a message and changes nothing.
+  void show_shr_line(std::optional<double> shr);
+  void ask_shr_line();
+  std::optional<double> shr_line_ratio() const { return shr_ratio_; }
+  // What the chart of a process draws besides its points: the mixing lines and the SHR line
+  // through the newest of `points`.
+  std::vector<ChartSegment> chart_mixing_lines() const;
+  std::optional<ChartSegment> chart_shr_line(const std::vector<ProcessPoint>& points) const;
+
  private:
   // Shows the document's state in the window: mode, flow entry, table, chart and powers.
   void apply_state();
@@ -91,6 +102,7 @@ class ProcessWork : public QObject {
   QTableWidget* step_table_ = nullptr;
   QStringList recent_files_;
   std::optional<StepTable> shown_steps_;
+  std::optional<double> shr_ratio_;
 };
 
 }  // namespace kelvora

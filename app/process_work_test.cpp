@@ -273,6 +273,26 @@ TEST_F(ProcessWorkTest, MixingDialogAddsTheMixedStateAsANewPoint) {
   expect_history(3, 1);
 }
 
+TEST_F(ProcessWorkTest, ShrLineThroughTheNewestPointIsDrawnUntilHidden) {
+  click("radio_process");
+  add_state("25", "10");
+  add_state("35", "20");
+  ProcessWork& work = window_->process_work();
+  work.show_shr_line(1.5);
+  EXPECT_THAT(message().toStdString(), HasSubstr("Sensible heat ratio 1.5 is outside (0, 1]"));
+  EXPECT_FALSE(work.shr_line_ratio());
+  work.show_shr_line(0.7);
+  EXPECT_EQ(work.shr_line_ratio(), 0.7);
+  EXPECT_THAT(canvas()->accessibleDescription().toStdString(), HasSubstr("and an SHR line"));
+  add_state("30", "12");  // the line follows the process as it grows
+  EXPECT_THAT(canvas()->accessibleDescription().toStdString(), HasSubstr("and an SHR line"));
+  menu_action("Hide SHR Line")->trigger();
+  EXPECT_FALSE(work.shr_line_ratio());
+  EXPECT_THAT(canvas()->accessibleDescription().toStdString(),
+              ::testing::Not(HasSubstr("SHR line")));
+  EXPECT_NE(menu_action("Show SHR Line..."), nullptr);
+}
+
 TEST_F(ProcessWorkTest, MixingNeedsTwoPointsAndPositiveFlows) {
   click("radio_process");
   add_state("25", "10");
