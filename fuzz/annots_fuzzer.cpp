@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Json json;
   try {
     json = humigraph::parse_json_text(text, "annots");
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {
     return 0;
   } catch (const humigraph::ValidationError&) {
     return 0;  // nested too deep

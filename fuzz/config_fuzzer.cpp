@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   humigraph::Json json;
   try {
     json = humigraph::parse_json_text(text, "config");
-  } catch (const humigraph::Json::parse_error&) {
+  } catch (const humigraph::Json::exception&) {
     return 0;
   } catch (const humigraph::ValidationError&) {
     return 0;  // nested too deep

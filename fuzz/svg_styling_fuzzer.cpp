@@ -71,10 +71,16 @@ void append_utf8(std::string& text, char32_t code) {
   }
 }
 
-// What the parser should read back: each character XML 1.0 forbids as U+FFFD.
+// What the parser should read back: each character XML 1.0 forbids as U+FFFD, and line ends
+// normalised as every XML parser does (CR LF and a lone CR become LF).
 std::string as_xml_text(const std::u32string& codes) {
   std::string text;
-  for (const char32_t code : codes) {
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    char32_t code = codes[i];
+    if (code == '\r') {
+      if (i + 1 < codes.size() && codes[i + 1] == '\n') continue;
+      code = '\n';
+    }
     const bool allowed = code < 0x20 ? code == '\t' || code == '\n' || code == '\r'
                                      : code != 0xfffe && code != 0xffff;
     append_utf8(text, allowed ? code : 0xfffd);

@@ -7,10 +7,13 @@ add_test(NAME packaging_consumer_test
 set_tests_properties(packaging_consumer_test PROPERTIES TIMEOUT 240 RESOURCE_LOCK kelvora_install
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
-# A package of sanitized programs is never shipped, and packing their archives takes long.
+# The packages are checked, lintian included, where the build is made as theirs is: for /usr,
+# with Debian's flags (the package preset, or the test script's program build). A package of
+# sanitized programs is never shipped, and packing their archives takes long.
 find_program(DPKG_DEB dpkg-deb)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_DEB AND DPKG_SHLIBDEPS AND NOT KELVORA_SANITIZE)
+if(DPKG_DEB AND DPKG_SHLIBDEPS AND NOT KELVORA_SANITIZE AND KELVORA_DPKG_BUILDFLAGS
+   AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   add_test(NAME packaging_deb_test
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/deb_test.sh ${PROJECT_BINARY_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/deb_test ${PROJECT_VERSION})

@@ -66,6 +66,16 @@ TEST(JsonTextTest, BracketsInsideStringsDoNotCount) {
 TEST(JsonTextTest, TextThatIsNotJsonStillFailsAsJson) {
   EXPECT_THROW(parse_json_text("{\"a\": ", "R"), Json::parse_error);
   EXPECT_THROW(parse_json_text("]]]", "R"), Json::parse_error);
+  EXPECT_THROW(parse_json_text("[1e999]", "R"), Json::out_of_range);
+}
+
+// A number beyond the largest double is a JSON text the program cannot read, reported as such.
+TEST(JsonTextTest, AFileWithAnOverflowingNumberIsInvalidJson) {
+  const fs::path file = fs::path(testing::TempDir()) / "overflow_config.json";
+  std::ofstream(file) << R"({"limits": {"step_temp": 99E999}})";
+  EXPECT_THAT([&] { load_config(file); },
+              ::testing::ThrowsMessage<ValidationError>(::testing::HasSubstr(
+                  "ChartConfig: Invalid JSON in " + file.string() + ": ")));
 }
 
 // 50,000 levels (100 kB) overflowed the stack in the recursive copies of the records.

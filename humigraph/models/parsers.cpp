@@ -69,7 +69,7 @@ Json read_json_file(const fs::path& path, std::string_view record) {
   }
   try {
     return parse_json_text(text.str(), record);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // parse_error, or out_of_range for 1e999
     throw ValidationError(std::string(record), "",
                           "Invalid JSON in " + path.string() + ": " + error.what());
   }

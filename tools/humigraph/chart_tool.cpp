@@ -240,7 +240,7 @@ Json read_json_text(const std::string& text, std::string_view option) {
   if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
     try {
       return parse_json_text(text, option);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // parse_error, or out_of_range for 1e999
       throw UsageError(std::string(option) + ": invalid JSON: " + error.what());
     }
   }
