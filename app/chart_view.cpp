@@ -2,6 +2,8 @@
 
 #include <QLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +61,54 @@ std::string point_caption(const ProcessPoint& point) {
          format_plain_number(round_to(point.second, 2)) + " g/kg";
 }
 
+// Where a process label may sit around its marker, in order of preference: above left first, as
+// the labels always stood, then the other corners, then further out.
+struct LabelSpot {
+  double lift;  // g/kg from the marker, negative below
+  const char* ha;
+  const char* va;
+};
+constexpr std::array kLabelSpots{LabelSpot{kProcessLabelLift, "right", "bottom"},
+                                 LabelSpot{kProcessLabelLift, "left", "bottom"},
+                                 LabelSpot{-kProcessLabelLift, "right", "top"},
+                                 LabelSpot{-kProcessLabelLift, "left", "top"},
+                                 LabelSpot{4 * kProcessLabelLift, "right", "bottom"},
+                                 LabelSpot{-4 * kProcessLabelLift, "left", "top"},
+                                 LabelSpot{4 * kProcessLabelLift, "left", "bottom"},
+                                 LabelSpot{-4 * kProcessLabelLift, "right", "top"},
+                                 LabelSpot{8 * kProcessLabelLift, "right", "bottom"},
+                                 LabelSpot{-8 * kProcessLabelLift, "left", "top"},
+                                 LabelSpot{8 * kProcessLabelLift, "left", "bottom"},
+                                 LabelSpot{-8 * kProcessLabelLift, "right", "top"},
+                                 LabelSpot{12 * kProcessLabelLift, "right", "bottom"},
+                                 LabelSpot{-12 * kProcessLabelLift, "left", "top"}};
+
+// Puts a point's label at the first spot where it overlaps none of the labels already placed
+// (their boxes in `placed`, at the figure's page); the last spot when every one collides.
+void place_process_label(plotting::Axes& axes, const plotting::Figure& figure,
+                         const ProcessPoint& point, const std::string& name,
+                         std::vector<plotting::Bbox>& placed) {
+  const plotting::Canvas page = figure.canvas();
+  for (std::size_t spot = 0; spot < kLabelSpots.size(); ++spot) {
+    const LabelSpot& where = kLabelSpots[spot];
+    std::shared_ptr<plotting::Text> label = axes.text(point.first, point.second + where.lift, name,
+                                                      {{"fontsize", 9},
+                                                       {"color", "red"},
+                                                       {"ha", where.ha},
+                                                       {"va", where.va},
+                                                       {"zorder", kProcessLabelZorder}});
+    const plotting::Bbox box = label->extent_pt(page);
+    const bool free = std::none_of(placed.begin(), placed.end(), [&](const plotting::Bbox& other) {
+      return box.overlaps(other);
+    });
+    if (free || spot + 1 == kLabelSpots.size()) {
+      placed.push_back(box);
+      return;
+    }
+    label->remove();
+  }
+}
+
 // A 6 × 4 in figure; its axes go in the default place.
 std::shared_ptr<plotting::Figure> new_chart_figure() {
   return std::make_shared<plotting::Figure>(kFigureWidthIn, kFigureHeightIn);
@@ -111,17 +161,13 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
   // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
   std::vector<double> dry_bulbs;
   std::vector<double> hum_ratios;
+  std::vector<plotting::Bbox> placed;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const auto [dry_bulb, hum_ratio] = points[i];
     axes.plot(
         {dry_bulb}, {hum_ratio},
         {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-    axes.text(dry_bulb, hum_ratio + kProcessLabelLift, "P" + std::to_string(i + 1),
-              {{"fontsize", 9},
-               {"color", "red"},
-               {"ha", "right"},
-               {"va", "bottom"},
-               {"zorder", kProcessLabelZorder}});
+    place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1), placed);
     dry_bulbs.push_back(dry_bulb);
     hum_ratios.push_back(hum_ratio);
     description += (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i]);

@@ -967,5 +967,21 @@ TEST_F(MainWindowTest, PointsAndTheirLabelsStandAboveEveryChartText) {
   check("a process");
 }
 
+TEST_F(MainWindowTest, LabelsOfCloseProcessPointsDoNotOverlap) {
+  // Ten points 1 °C apart at the same wet bulb: about 5 pt apart on the chart, narrower than
+  // a 9 pt "P10".
+  switch_to_process();
+  for (int dry_bulb = 20; dry_bulb < 30; ++dry_bulb) add_state(QString::number(dry_bulb), 0, "18");
+  const plotting::Canvas page = shown_figure().canvas();
+  const std::vector<const plotting::Text*> labels = red_artists<plotting::Text>();
+  ASSERT_EQ(labels.size(), 10u);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      EXPECT_FALSE(labels[i]->extent_pt(page).overlaps(labels[j]->extent_pt(page)))
+          << labels[i]->text() << " and " << labels[j]->text();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvora
