@@ -185,6 +185,8 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
                                                "Remove &Selected Point ",
                                                "Re&place Selected Point ",
                                                "&Mix Two Streams... ",
+                                               "Show S&HR Line... ",
+                                               "Hide SHR Li&ne ",
                                                " ",
                                                "&Copy Table Cells Ctrl+C",
                                                "&Help:",
