@@ -547,7 +547,7 @@ void ProcessWork::ask_shr_line() {
 void ProcessWork::show_shr_line(std::optional<double> shr) {
   if (shr) {
     try {
-      shr_line_slope(0, 0, *shr);
+      check_sensible_heat_ratio(*shr);
     } catch (const std::invalid_argument& refusal) {
       window_.clear_message();
       window_.show_message(refusal.what());

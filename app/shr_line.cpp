@@ -10,11 +10,15 @@
 
 namespace kelvora {
 
-double shr_line_slope(double dry_bulb, double hum_ratio, double shr) {
+void check_sensible_heat_ratio(double shr) {
   if (!(shr > 0 && shr <= 1)) {
     throw std::invalid_argument("Sensible heat ratio " + format_number(shr) +
                                 " is outside (0, 1]: above 0 and at most 1");
   }
+}
+
+double shr_line_slope(double dry_bulb, double hum_ratio, double shr) {
+  check_sensible_heat_ratio(shr);
   using namespace hygrocalc;
   const double w = hum_ratio / 1000;
   const double latent_per_kelvin = CP_DRY_AIR_SI / shr - CP_DRY_AIR_SI - CP_VAPOUR_SI * w;

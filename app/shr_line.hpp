@@ -14,6 +14,9 @@ struct ChartBox {
   double t_min, t_max, w_max;
 };
 
+// Throws std::invalid_argument naming the ratio unless 0 < shr <= 1.
+void check_sensible_heat_ratio(double shr);
+
 // Slope in g/kg per K of the line through (dry_bulb °C, hum_ratio g/kg) whose processes have the
 // sensible heat ratio `shr`: a step Δt carries the sensible heat 1.006 Δt and, by h = 1.006 t +
 // w (2501 + 1.86 t), the total 1.006 Δt / shr. Throws std::invalid_argument unless 0 < shr <= 1.
