@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/number_format.hpp"
+#include "app/unit_conversion.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
 #include "plotting/artists.hpp"
@@ -19,46 +20,56 @@ namespace {
 
 constexpr double kFigureWidthIn = 6.0;
 constexpr double kFigureHeightIn = 4.0;
-constexpr humigraph::Pair kDryBulbLimits{-10.0, 63.0};
-constexpr humigraph::Pair kHumRatioLimits{0.0, 40.0};
+constexpr ChartBox kSiBox{-10.0, 63.0, 40.0};
+// The same box in IP: 14 to 145.4 °F and 280 gr/lb, with the dry bulbs to whole degrees.
+constexpr ChartBox kIpBox{14.0, 145.0, 280.0};
 constexpr double kSnapshotPadIn = 0.1;     // white margin around the cropped content
-constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
+constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker (7 times that in gr/lb)
 // Above every text of the chart, whose label boxes would otherwise hide parts of the process:
 // lines and markers, then their labels, as the chart's overlays stand when asked to.
 constexpr double kProcessZorder = plotting::zorder::kText + plotting::zorder::kLine / 10;
 constexpr double kProcessLabelZorder = plotting::zorder::kText + plotting::zorder::kText / 10;
 
-// "101.325 kPa at 0 m"
-std::string pressure_caption(const ChartPressure& air) {
-  return format_plain_number(round_to(air.pressure_pa / 1000, 3)) + " kPa at " +
-         format_plain_number(air.altitude_m) + " m";
+bool si(hygrocalc::UnitSystem units) {
+  return units == hygrocalc::UnitSystem::SI;
 }
 
-// Draws the "ashrae" chart at the application's limits and the given pressure on the axes, with
-// the pressure written in its upper left corner, where the chart has no lines; hands the chart
-// object back for overlays; the figure stays with the caller.
-humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air) {
-  std::shared_ptr<humigraph::ChartConfig> config = humigraph::load_config("ashrae");
-  config->limits().set_range_temp_c(kDryBulbLimits);
-  config->limits().set_range_humidity_g_kg(kHumRatioLimits);
-  config->limits().set_pressure_kpa(air.pressure_pa / 1000);
-  humigraph::Humigraph chart = humigraph::Humigraph::create(config);
+// "101.325 kPa at 0 m", "14.696 psi at 0 ft"
+std::string pressure_caption(const ChartPressure& air, hygrocalc::UnitSystem units) {
+  const double shown = si(units) ? air.pressure_pa / 1000 : air.pressure_pa;
+  return format_plain_number(round_to(shown, 3)) + (si(units) ? " kPa at " : " psi at ") +
+         format_plain_number(air.altitude_m) + (si(units) ? " m" : " ft");
+}
+
+// Draws the "ashrae" ("ashrae_ip") chart at the application's limits and the given pressure on
+// the axes, with the pressure written in its upper left corner, where the chart has no lines;
+// hands the chart object back for overlays; the figure stays with the caller.
+humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air,
+                                hygrocalc::UnitSystem units) {
+  std::shared_ptr<humigraph::ChartConfig> config =
+      humigraph::load_config(si(units) ? "ashrae" : "ashrae_ip");
+  const ChartBox box = chart_box(units);
+  config->limits().set_range_temp_c({box.t_min, box.t_max});
+  config->limits().set_range_humidity_g_kg({0.0, box.w_max});
+  const double pascals = si(units) ? air.pressure_pa : air.pressure_pa * kPascalsPerPsi;
+  config->limits().set_pressure_kpa(pascals / 1000);
+  humigraph::Humigraph chart = humigraph::Humigraph::create(config, std::nullopt, si(units));
   chart.plot(&axes);
-  axes.text({0.02, 0.97}, plotting::Coords::AxesFraction, "Pressure " + pressure_caption(air),
+  axes.text({0.02, 0.97}, plotting::Coords::AxesFraction,
+            "Pressure " + pressure_caption(air, units),
             {{"fontsize", 8}, {"ha", "left"}, {"va", "top"}, {"color", "#333333"}});
   return chart;
 }
 
-bool within_limits(const ProcessPoint& point) {
+bool within_limits(const ProcessPoint& point, const ChartBox& box) {
   const auto [dry_bulb, hum_ratio] = point;
-  return dry_bulb >= kDryBulbLimits[0] && dry_bulb <= kDryBulbLimits[1] &&
-         hum_ratio >= kHumRatioLimits[0] && hum_ratio <= kHumRatioLimits[1];
+  return dry_bulb >= box.t_min && dry_bulb <= box.t_max && hum_ratio >= 0 && hum_ratio <= box.w_max;
 }
 
-// "25 °C, 12.6 g/kg"
-std::string point_caption(const ProcessPoint& point) {
-  return format_plain_number(point.first) + " °C, " +
-         format_plain_number(round_to(point.second, 2)) + " g/kg";
+// "25 °C, 12.6 g/kg", "77 °F, 88.2 gr/lb"
+std::string point_caption(const ProcessPoint& point, hygrocalc::UnitSystem units) {
+  return format_plain_number(point.first) + (si(units) ? " °C, " : " °F, ") +
+         format_plain_number(round_to(point.second, 2)) + (si(units) ? " g/kg" : " gr/lb");
 }
 
 // Where a process label may sit around its marker, in order of preference: above left first, as
@@ -86,17 +97,18 @@ constexpr std::array kLabelSpots{LabelSpot{kProcessLabelLift, "right", "bottom"}
 // Puts a point's label at the first spot where it overlaps none of the labels already placed
 // (their boxes in `placed`, at the figure's page); the last spot when every one collides.
 void place_process_label(plotting::Axes& axes, const plotting::Figure& figure,
-                         const ProcessPoint& point, const std::string& name,
+                         const ProcessPoint& point, const std::string& name, double lift_scale,
                          std::vector<plotting::Bbox>& placed) {
   const plotting::Canvas page = figure.canvas();
   for (std::size_t spot = 0; spot < kLabelSpots.size(); ++spot) {
     const LabelSpot& where = kLabelSpots[spot];
-    std::shared_ptr<plotting::Text> label = axes.text(point.first, point.second + where.lift, name,
-                                                      {{"fontsize", 9},
-                                                       {"color", "red"},
-                                                       {"ha", where.ha},
-                                                       {"va", where.va},
-                                                       {"zorder", kProcessLabelZorder}});
+    std::shared_ptr<plotting::Text> label =
+        axes.text(point.first, point.second + where.lift * lift_scale, name,
+                  {{"fontsize", 9},
+                   {"color", "red"},
+                   {"ha", where.ha},
+                   {"va", where.va},
+                   {"zorder", kProcessLabelZorder}});
     const plotting::Bbox box = label->extent_pt(page);
     const bool free = std::none_of(placed.begin(), placed.end(), [&](const plotting::Bbox& other) {
       return box.overlaps(other);
@@ -116,17 +128,25 @@ std::shared_ptr<plotting::Figure> new_chart_figure() {
 
 }  // namespace
 
-std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process) {
+ChartBox chart_box(hygrocalc::UnitSystem units) {
+  return si(units) ? kSiBox : kIpBox;
+}
+
+std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process,
+                                 hygrocalc::UnitSystem units) {
+  const ChartBox box = chart_box(units);
   std::string outside;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (within_limits(points[i])) continue;
+    if (within_limits(points[i], box)) continue;
     if (!outside.empty()) outside += ", ";
     if (process) outside += "P" + std::to_string(i + 1) + " ";
-    outside += "(" + point_caption(points[i]) + ")";
+    outside += "(" + point_caption(points[i], units) + ")";
   }
   if (outside.empty()) return outside;
   const std::string subject = process ? outside : "the point " + outside;
-  return "outside the chart (-10 to 63 °C, 0 to 40 g/kg), not drawn: " + subject;
+  const std::string limits =
+      si(units) ? "-10 to 63 °C, 0 to 40 g/kg" : "14 to 145 °F, 0 to 280 gr/lb";
+  return "outside the chart (" + limits + "), not drawn: " + subject;
 }
 
 ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
@@ -139,16 +159,16 @@ ChartView::~ChartView() = default;
 
 void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  humigraph::Humigraph chart = draw_chart(figure->add_axes(), air);
+  humigraph::Humigraph chart = draw_chart(figure->add_axes(), air, units_);
   chart.plot_points_dbt_rh(
       humigraph::Json{{"تشغيل",
                        {{"xy", {dry_bulb, rel_hum_percent}},
                         {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
       {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
-  show_figure(std::move(figure), "Psychrometric chart at " + pressure_caption(air) +
-                                     " with the point " + format_plain_number(dry_bulb) + " °C, " +
-                                     format_plain_number(round_to(rel_hum_percent, 1)) +
-                                     " % relative humidity");
+  show_figure(std::move(figure),
+              "Psychrometric chart at " + pressure_caption(air, units_) + " with the point " +
+                  format_plain_number(dry_bulb) + (si(units_) ? " °C, " : " °F, ") +
+                  format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
@@ -156,8 +176,9 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
                              const std::optional<ChartSegment>& shr_line) {
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
   plotting::Axes& axes = figure->add_axes();
-  draw_chart(axes, air);
-  std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
+  draw_chart(axes, air, units_);
+  std::string description =
+      "Psychrometric chart at " + pressure_caption(air, units_) + " with the process";
   // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
   std::vector<double> dry_bulbs;
   std::vector<double> hum_ratios;
@@ -167,10 +188,12 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
     axes.plot(
         {dry_bulb}, {hum_ratio},
         {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-    place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1), placed);
+    place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1),
+                        si(units_) ? 1.0 : kGrainsPerLbPerGramPerKg, placed);
     dry_bulbs.push_back(dry_bulb);
     hum_ratios.push_back(hum_ratio);
-    description += (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i]);
+    description +=
+        (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i], units_);
   }
   axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
             {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});

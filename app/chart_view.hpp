@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/shr_line.hpp"
+#include "hygrocalc/hygrocalc.hpp"
+
 class QWidget;
 
 namespace plotting {
@@ -20,21 +23,27 @@ class Figure;
 namespace kelvora {
 
 // One point of a process: (dry-bulb temperature °C, humidity ratio g/kg),
-// unrounded.
+// unrounded; in IP (°F, gr/lb).
 using ProcessPoint = std::pair<double, double>;
 
 // A straight line on the chart between two points.
 using ChartSegment = std::pair<ProcessPoint, ProcessPoint>;
 
 // The air a chart is drawn for: the standard-atmosphere pressure of the entered altitude.
+// In IP the pressure is in psi and the altitude in ft.
 struct ChartPressure {
   double pressure_pa;
   double altitude_m;
 };
 
-// Says which points lie outside the chart's limits (-10 to 63 °C, 0 to 40 g/kg) and so are not
-// visible; empty when all are inside. Process points are named "P1", "P2", ….
-std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process);
+// Says which points lie outside the chart's limits (-10 to 63 °C, 0 to 40 g/kg; in IP 14 to
+// 145 °F, 0 to 280 gr/lb) and so are not visible; empty when all are inside. Process points
+// are named "P1", "P2", ….
+std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process,
+                                 hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI);
+
+// The window's chart limits in a unit system, in °C and g/kg or °F and gr/lb.
+ChartBox chart_box(hygrocalc::UnitSystem units);
 
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
@@ -48,6 +57,11 @@ class ChartView {
   ~ChartView();
   ChartView(const ChartView&) = delete;
   ChartView& operator=(const ChartView&) = delete;
+
+  // The units of the charts drawn from now on: "ashrae" in SI, "ashrae_ip" in IP, with the
+  // window's limits and the points given in those units.
+  void set_units(hygrocalc::UnitSystem units) { units_ = units; }
+  hygrocalc::UnitSystem units() const { return units_; }
 
   // Builds the chart at the given pressure with one state point and shows it; the
   // previous view stays on failure.
@@ -80,6 +94,7 @@ class ChartView {
   QWidget* frame_chart_;
   QPointer<QWidget> canvas_;
   std::shared_ptr<plotting::Figure> figure_;  // until released after the snapshot
+  hygrocalc::UnitSystem units_ = hygrocalc::UnitSystem::SI;
 };
 
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/table_model.hpp"
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,10 +55,22 @@ class MainWindow : public QMainWindow {
   // Editing, history, mixing, files and copying of the process.
   ProcessWork& process_work() { return *process_work_; }
 
+  // The unit system of everything the window shows and reads: entries, table, energy balance,
+  // chart and report. SI unless the user chose IP (View → Units), which is kept between runs.
+  hygrocalc::UnitSystem units() const { return units_; }
+  // Converts the entries and shows the process in the new units; the process itself keeps each
+  // point as it was typed, so switching back and forth changes nothing.
+  void set_units(hygrocalc::UnitSystem units);
+
+ signals:
+  // After a switch of units, when everything shown is in the new units.
+  void units_changed(hygrocalc::UnitSystem units);
+
  private:
   friend class ProcessWork;
 
   void build_menus();
+  void build_units_menu();
   QWidget* build_input_panel();
   QWidget* build_table_panel();
   QLineEdit* make_entry(const QString& initial_text, std::function<const EntryField&()> field,
@@ -64,7 +78,14 @@ class MainWindow : public QMainWindow {
   static QLabel* make_message_line(const char* object_name, const QString& description);
   void set_tab_order();
 
-  void follow_kind(const QString& kind);
+  void follow_kind();
+  // The labels, the choice list and the table's labels in the current units.
+  void show_unit_texts();
+  // Each entry's number in the new units; an entry not edited since the last switch gets back
+  // the text it had before it.
+  void convert_entries(hygrocalc::UnitSystem from, hygrocalc::UnitSystem to);
+  void convert_entry(QLineEdit* entry,
+                     const std::function<std::string(const std::string&)>& convert);
   void check_point_process();
   void draw_point();
   void draw_process();
@@ -72,8 +93,10 @@ class MainWindow : public QMainWindow {
   void run_enabled_action();
 
   ChartPressure read_site() const;
+  // The chosen kind as its SI text, one of kKinds, whatever the units.
   std::string read_kind() const;
-  // The flow-rate entry in m³/h; empty is 0 with the request to add one.
+  SecondProperty read_property() const;
+  // The flow-rate entry in m³/h (cfm); empty is 0 with the request to add one.
   double read_flow_rate();
 
   void refresh_table();
@@ -98,8 +121,20 @@ class MainWindow : public QMainWindow {
   std::vector<double> point_altitudes_;  // m, one per point of data_
   PowerResults powers_;
   std::filesystem::path snapshot_path_;
+  hygrocalc::UnitSystem units_ = hygrocalc::UnitSystem::SI;
+  bool switching_units_ = false;
+  // For each converted entry: the text it held before the switch and the text put in its place.
+  struct ConvertedEntry {
+    QString before, shown;
+  };
+  std::map<QLineEdit*, ConvertedEntry> converted_entries_;
 
   QAction* save_pdf_action_ = nullptr;
+  QAction* si_units_action_ = nullptr;
+  QAction* ip_units_action_ = nullptr;
+  QLabel* altitude_label_ = nullptr;
+  QLabel* flow_label_ = nullptr;
+  QLabel* dry_bulb_label_ = nullptr;
   QRadioButton* point_mode_radio_ = nullptr;
   QRadioButton* process_mode_radio_ = nullptr;
   QLineEdit* altitude_entry_ = nullptr;

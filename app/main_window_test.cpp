@@ -189,6 +189,8 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
                                                "Hide SHR Li&ne ",
                                                " ",
                                                "&Copy Table Cells Ctrl+C",
+                                               "&View:",
+                                               "&Units ",
                                                "&Help:",
                                                "&About F1"}));
 }
