@@ -294,8 +294,7 @@ void plot_connectors(plotting::Axes& ax, const ChartAnnots& annots, ItemGroup& i
     file(items, gid, ax.plot(xs, ys, options));
 
     if (connector.outline_marker_width && *connector.outline_marker_width != 0) {
-      const Color& color = connector.style->color();
-      const Json halo = {{"color", Json::array({color[0], color[1], color[2], 0.15})},
+      const Json halo = {{"color", connector.style->color().with_alpha(0.15)},
                          {"linewidth", *connector.outline_marker_width},
                          {"solid_capstyle", "round"}};
       file(items, gid + "_outline_mark", ax.plot(xs, ys, halo));

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "plotting/colors.hpp"
 #include "plotting/json.hpp"
 
 namespace humigraph {
 
+using plotting::Color;
 using plotting::Json;
 
-// Colour: three or four numbers in [0, 1] (red, green, blue, optional alpha).
-using Color = std::vector<double>;
 using Pair = std::array<double, 2>;
 
 // The one error of record validation. `field` is empty for checks on the whole record and
