@@ -11,8 +11,8 @@
 #include "app/unit_conversion.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 #include "plotting/artists.hpp"
-#include "plotting/figure_view.hpp"
 #include "plotting/output.hpp"
 
 namespace kelvora {
@@ -20,11 +20,10 @@ namespace {
 
 constexpr double kFigureWidthIn = 6.0;
 constexpr double kFigureHeightIn = 4.0;
-constexpr ChartBox kSiBox{-10.0, 63.0, 40.0};
-// The same box in IP: 14 to 145.4 °F and 280 gr/lb, with the dry bulbs to whole degrees.
-constexpr ChartBox kIpBox{14.0, 145.0, 280.0};
+constexpr ViewLimits kSiLimits{-10.0, 63.0, 0.0, 40.0};
+constexpr ViewLimits kIpLimits{14.0, 145.0, 0.0, 280.0};
 constexpr double kSnapshotPadIn = 0.1;     // white margin around the cropped content
-constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker (7 times that in gr/lb)
+constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker, 7 times that in gr/lb
 // Above every text of the chart, whose label boxes would otherwise hide parts of the process:
 // lines and markers, then their labels, as the chart's overlays stand when asked to.
 constexpr double kProcessZorder = plotting::zorder::kText + plotting::zorder::kLine / 10;
@@ -41,16 +40,15 @@ std::string pressure_caption(const ChartPressure& air, hygrocalc::UnitSystem uni
          format_plain_number(air.altitude_m) + (si(units) ? " m" : " ft");
 }
 
-// Draws the "ashrae" ("ashrae_ip") chart at the application's limits and the given pressure on
-// the axes, with the pressure written in its upper left corner, where the chart has no lines;
-// hands the chart object back for overlays; the figure stays with the caller.
+// Draws the "ashrae" ("ashrae_ip") chart at the given limits and pressure on the axes, with the
+// pressure written in its upper left corner, where the chart has no lines; hands the chart
+// object back for overlays; the figure stays with the caller.
 humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air,
-                                hygrocalc::UnitSystem units) {
+                                const ViewLimits& limits, hygrocalc::UnitSystem units) {
   std::shared_ptr<humigraph::ChartConfig> config =
       humigraph::load_config(si(units) ? "ashrae" : "ashrae_ip");
-  const ChartBox box = chart_box(units);
-  config->limits().set_range_temp_c({box.t_min, box.t_max});
-  config->limits().set_range_humidity_g_kg({0.0, box.w_max});
+  config->limits().set_range_temp_c({limits.dry_bulb_min, limits.dry_bulb_max});
+  config->limits().set_range_humidity_g_kg({limits.hum_ratio_min, limits.hum_ratio_max});
   const double pascals = si(units) ? air.pressure_pa : air.pressure_pa * kPascalsPerPsi;
   config->limits().set_pressure_kpa(pascals / 1000);
   humigraph::Humigraph chart = humigraph::Humigraph::create(config, std::nullopt, si(units));
@@ -61,9 +59,10 @@ humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air,
   return chart;
 }
 
-bool within_limits(const ProcessPoint& point, const ChartBox& box) {
+bool within_limits(const ProcessPoint& point, const ViewLimits& limits) {
   const auto [dry_bulb, hum_ratio] = point;
-  return dry_bulb >= box.t_min && dry_bulb <= box.t_max && hum_ratio >= 0 && hum_ratio <= box.w_max;
+  return dry_bulb >= limits.dry_bulb_min && dry_bulb <= limits.dry_bulb_max &&
+         hum_ratio >= limits.hum_ratio_min && hum_ratio <= limits.hum_ratio_max;
 }
 
 // "25 °C, 12.6 g/kg", "77 °F, 88.2 gr/lb"
@@ -121,6 +120,20 @@ void place_process_label(plotting::Axes& axes, const plotting::Figure& figure,
   }
 }
 
+// Where the chart library puts a point: at its relative humidity (above 100 % too) at the chart's
+// pressure; none where the vapour pressure reaches the total pressure.
+std::vector<ProcessPoint> point_on_chart(double dry_bulb, double rel_hum_percent, double pressure,
+                                         hygrocalc::UnitSystem units) {
+  try {
+    const double vapour = rel_hum_percent / 100 * hygrocalc::GetSatVapPres(units, dry_bulb);
+    if (vapour >= pressure) return {};
+    return {{dry_bulb,
+             shown_hum_ratio_scale(units) * hygrocalc::GetHumRatioFromVapPres(vapour, pressure)}};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // A 6 × 4 in figure; its axes go in the default place.
 std::shared_ptr<plotting::Figure> new_chart_figure() {
   return std::make_shared<plotting::Figure>(kFigureWidthIn, kFigureHeightIn);
@@ -128,16 +141,15 @@ std::shared_ptr<plotting::Figure> new_chart_figure() {
 
 }  // namespace
 
-ChartBox chart_box(hygrocalc::UnitSystem units) {
-  return si(units) ? kSiBox : kIpBox;
+ViewLimits home_limits(hygrocalc::UnitSystem units) {
+  return si(units) ? kSiLimits : kIpLimits;
 }
 
 std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process,
                                  hygrocalc::UnitSystem units) {
-  const ChartBox box = chart_box(units);
   std::string outside;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (within_limits(points[i], box)) continue;
+    if (within_limits(points[i], home_limits(units))) continue;
     if (!outside.empty()) outside += ", ";
     if (process) outside += "P" + std::to_string(i + 1) + " ";
     outside += "(" + point_caption(points[i], units) + ")";
@@ -152,68 +164,84 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
 ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
   auto* layout = new QVBoxLayout(frame_chart_);
   layout->setContentsMargins(0, 0, 0, 0);
-  show_figure(std::make_shared<plotting::Figure>(), "No chart drawn yet");
+  show_figure(std::make_shared<const plotting::Figure>(), "No chart drawn yet");
 }
 
 ChartView::~ChartView() = default;
 
+void ChartView::set_units(hygrocalc::UnitSystem units) {
+  if (units == units_) return;
+  units_ = units;
+  view_limits_ = home_limits(units);
+}
+
 void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
-  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  humigraph::Humigraph chart = draw_chart(figure->add_axes(), air, units_);
-  chart.plot_points_dbt_rh(
-      humigraph::Json{{"تشغيل",
-                       {{"xy", {dry_bulb, rel_hum_percent}},
-                        {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-      {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
-  show_figure(std::move(figure),
-              "Psychrometric chart at " + pressure_caption(air, units_) + " with the point " +
-                  format_plain_number(dry_bulb) + (si(units_) ? " °C, " : " °F, ") +
-                  format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
+  const hygrocalc::UnitSystem units = units_;
+  const ChartDrawing drawing = [=](const ViewLimits& limits) {
+    std::shared_ptr<plotting::Figure> figure = new_chart_figure();
+    humigraph::Humigraph chart = draw_chart(figure->add_axes(), air, limits, units);
+    chart.plot_points_dbt_rh(
+        humigraph::Json{{"تشغيل",
+                         {{"xy", {dry_bulb, rel_hum_percent}},
+                          {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
+        {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+    return figure;
+  };
+  show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa, units),
+               "Psychrometric chart at " + pressure_caption(air, units) + " with the point " +
+                   format_plain_number(dry_bulb) + (si(units) ? " °C, " : " °F, ") +
+                   format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                              const std::vector<ChartSegment>& mixing_lines,
                              const std::optional<ChartSegment>& shr_line) {
-  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  plotting::Axes& axes = figure->add_axes();
-  draw_chart(axes, air, units_);
+  const hygrocalc::UnitSystem units = units_;
+  const ChartDrawing drawing = [=](const ViewLimits& limits) {
+    std::shared_ptr<plotting::Figure> figure = new_chart_figure();
+    plotting::Axes& axes = figure->add_axes();
+    draw_chart(axes, air, limits, units);
+    // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
+    std::vector<double> dry_bulbs;
+    std::vector<double> hum_ratios;
+    std::vector<plotting::Bbox> placed;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto [dry_bulb, hum_ratio] = points[i];
+      axes.plot(
+          {dry_bulb}, {hum_ratio},
+          {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
+      place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1),
+                          si(units) ? 1.0 : kGrainsPerLbPerGramPerKg, placed);
+      dry_bulbs.push_back(dry_bulb);
+      hum_ratios.push_back(hum_ratio);
+    }
+    axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
+              {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
+    for (const auto& [from, to] : mixing_lines) {
+      axes.plot(
+          {from.first, to.first}, {from.second, to.second},
+          {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
+    }
+    if (shr_line) {
+      const auto& [from, to] = *shr_line;
+      axes.plot(
+          {from.first, to.first}, {from.second, to.second},
+          {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
+    }
+    return figure;
+  };
   std::string description =
-      "Psychrometric chart at " + pressure_caption(air, units_) + " with the process";
-  // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
-  std::vector<double> dry_bulbs;
-  std::vector<double> hum_ratios;
-  std::vector<plotting::Bbox> placed;
+      "Psychrometric chart at " + pressure_caption(air, units) + " with the process";
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto [dry_bulb, hum_ratio] = points[i];
-    axes.plot(
-        {dry_bulb}, {hum_ratio},
-        {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-    place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1),
-                        si(units_) ? 1.0 : kGrainsPerLbPerGramPerKg, placed);
-    dry_bulbs.push_back(dry_bulb);
-    hum_ratios.push_back(hum_ratio);
     description +=
-        (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i], units_);
-  }
-  axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
-            {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
-  for (const auto& [from, to] : mixing_lines) {
-    axes.plot(
-        {from.first, to.first}, {from.second, to.second},
-        {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
+        (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i], units);
   }
   if (!mixing_lines.empty()) {
     description += " and " + std::to_string(mixing_lines.size()) + " mixing line" +
                    (mixing_lines.size() == 1 ? "" : "s");
   }
-  if (shr_line) {
-    const auto& [from, to] = *shr_line;
-    axes.plot(
-        {from.first, to.first}, {from.second, to.second},
-        {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
-    description += " and an SHR line";
-  }
-  show_figure(std::move(figure), description);
+  if (shr_line) description += " and an SHR line";
+  show_drawing(drawing, air, points, description);
 }
 
 void ChartView::paint_now() {
@@ -234,19 +262,46 @@ void ChartView::release_figure() {
   figure_.reset();
 }
 
-void ChartView::show_figure(std::shared_ptr<plotting::Figure> figure,
+void ChartView::set_canvas_setup(std::function<void(ChartCanvas&)> setup) {
+  canvas_setup_ = std::move(setup);
+  if (canvas_ != nullptr && canvas_setup_) canvas_setup_(*canvas_);
+}
+
+std::optional<ChartTransform> ChartView::transform() const {
+  if (canvas_ == nullptr) return std::nullopt;
+  return canvas_->transform();
+}
+
+void ChartView::set_view_limits(const ViewLimits& limits) {
+  if (drawing_ && canvas_ != nullptr) canvas_->set_figure(drawing_(limits));
+  view_limits_ = limits;
+}
+
+void ChartView::show_drawing(ChartDrawing drawing, const ChartPressure& air,
+                             std::vector<ProcessPoint> points, const std::string& description) {
+  std::shared_ptr<plotting::Figure> shown = drawing(view_limits_);
+  std::shared_ptr<plotting::Figure> at_home =
+      view_limits_ == home_limits(units_) ? shown : drawing(home_limits(units_));
+  show_figure(std::move(shown), description);
+  figure_ = std::move(at_home);
+  drawing_ = std::move(drawing);
+  air_ = air;
+  drawn_points_ = std::move(points);
+}
+
+void ChartView::show_figure(std::shared_ptr<const plotting::Figure> figure,
                             const std::string& description) {
   if (canvas_ != nullptr) {
     frame_chart_->layout()->removeWidget(canvas_);
     canvas_->deleteLater();
   }
-  auto* view = new plotting::FigureView(figure, frame_chart_);
+  auto* view = new ChartCanvas(std::move(figure), frame_chart_);
   view->setAccessibleName("Psychrometric chart");
   view->setAccessibleDescription(QString::fromStdString(description));
   view->refresh();
   frame_chart_->layout()->addWidget(view);
   canvas_ = view;
-  figure_ = std::move(figure);
+  if (canvas_setup_) canvas_setup_(*view);
 }
 
 }  // namespace kelvora

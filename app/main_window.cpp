@@ -35,6 +35,7 @@
 
 #include "app/about_dialog.hpp"
 #include "app/assets.hpp"
+#include "app/chart_pointer.hpp"
 #include "app/energy_balance.hpp"
 #include "app/process_work.hpp"
 #include "app/state_point.hpp"
@@ -71,6 +72,7 @@ void save_units(hygrocalc::UnitSystem units) {
 const QColor kQuietBackground("#f0f5f5");
 const QColor kMessageBackground("#cee9e6");
 const QColor kNoticeBackground("#fdf1d6");
+const QColor kHighlightBackground("#ffe2bf");  // the column of the point under the pointer
 
 QFont title_font() {
   QFont font("Helvetica", 12, QFont::Bold);
@@ -307,6 +309,9 @@ class PropertyTableModel : public QAbstractTableModel {
     if (role == Qt::TextAlignmentRole) {
       return QVariant(Qt::AlignCenter);
     }
+    if (role == Qt::BackgroundRole && index.column() == highlighted_column_) {
+      return QColor(kHighlightBackground);
+    }
     if (role != Qt::DisplayRole) {
       return {};
     }
@@ -334,8 +339,17 @@ class PropertyTableModel : public QAbstractTableModel {
     endResetModel();
   }
 
+  // The column drawn marked (none: -1).
+  void set_highlighted_column(int column) {
+    const int before = std::exchange(highlighted_column_, column);
+    for (int changed : {before, column}) {
+      if (changed >= 0) emit dataChanged(index(0, changed), index(rowCount({}) - 1, changed));
+    }
+  }
+
  private:
   const PropertyData& data_;
+  int highlighted_column_ = -1;
 };
 
 MainWindow::MainWindow() : units_(saved_units()) {
@@ -372,7 +386,10 @@ MainWindow::MainWindow() : units_(saved_units()) {
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
   snapshot_path_ = std::filesystem::absolute(kSnapshotFileName);
   process_work_->build_menus(menuBar());
+  chart_pointer_ = new ChartPointer(*this, *chart_view_);
+  chart_pointer_->build_menu(menuBar());
   chart_view_->set_units(units_);
+  chart_pointer_->set_units(units_);
   show_unit_texts();
   set_tab_order();
 }
@@ -380,6 +397,7 @@ MainWindow::MainWindow() : units_(saved_units()) {
 // The table model refers to data_, and the entries' rules to the units, which go before the
 // widgets do (an entry losing the focus as the window closes asks its rule).
 MainWindow::~MainWindow() {
+  delete chart_pointer_;  // before the chart view it points into
   property_table_->setModel(nullptr);
   for (QLineEdit* entry : {altitude_entry_, flow_entry_, dry_bulb_entry_, value_entry_}) {
     entry->setValidator(nullptr);
@@ -617,6 +635,7 @@ void MainWindow::set_units(hygrocalc::UnitSystem units) {
   save_units(units);
   hygrocalc::SetUnitSystem(units);
   chart_view_->set_units(units);
+  chart_pointer_->set_units(units);
   show_unit_texts();
   process_work_->units_switched();
   switching_units_ = false;
@@ -634,7 +653,7 @@ void MainWindow::show_unit_texts() {
   flow_entry_->setAccessibleName(si ? "Flow Rate (m3/h)" : "Flow Rate (cfm)");
   dry_bulb_entry_->setAccessibleName(si ? "Tdb (°C)" : "Tdb (°F)");
   for (int i = 0; i < kind_choice_->count(); ++i) {
-    kind_choice_->setItemText(i, to_qstring(kind_text(units_, second_property(kKinds.at(i)))));
+    kind_choice_->setItemText(i, to_qstring(kind_text(units_, second_property_of(kKinds.at(i)))));
   }
   follow_kind();
 }
@@ -715,7 +734,7 @@ std::string MainWindow::read_kind() const {
 }
 
 SecondProperty MainWindow::read_property() const {
-  return second_property(read_kind());
+  return second_property_of(read_kind());
 }
 
 void MainWindow::draw_point() {
@@ -847,6 +866,14 @@ void MainWindow::refresh_table() {
     property_table_->horizontalScrollBar()->setValue(0);
   } else {
     property_table_->scrollTo(table_model_->index(0, points), QAbstractItemView::EnsureVisible);
+  }
+}
+
+void MainWindow::highlight_point_column(std::optional<std::size_t> point) {
+  const int column = point ? static_cast<int>(*point) + 1 : -1;
+  table_model_->set_highlighted_column(column);
+  if (point) {
+    property_table_->scrollTo(table_model_->index(0, column), QAbstractItemView::EnsureVisible);
   }
 }
 

@@ -27,6 +27,7 @@ class QTableView;
 
 namespace kelvora {
 
+class ChartPointer;
 class PropertyTableModel;
 class ProcessWork;
 
@@ -54,6 +55,9 @@ class MainWindow : public QMainWindow {
 
   // Editing, history, mixing, files and copying of the process.
   ProcessWork& process_work() { return *process_work_; }
+  // The read-out, clicks, zoom and pan of the chart.
+  ChartPointer& chart_pointer() { return *chart_pointer_; }
+  const ChartView& chart_view() const { return *chart_view_; }
 
   // The unit system of everything the window shows and reads: entries, table, energy balance,
   // chart and report. SI unless the user chose IP (View → Units), which is kept between runs.
@@ -67,6 +71,7 @@ class MainWindow : public QMainWindow {
   void units_changed(hygrocalc::UnitSystem units);
 
  private:
+  friend class ChartPointer;
   friend class ProcessWork;
 
   void build_menus();
@@ -100,6 +105,8 @@ class MainWindow : public QMainWindow {
   double read_flow_rate();
 
   void refresh_table();
+  // Marks the table column of a point (0-based) and scrolls it into view; none unmarks.
+  void highlight_point_column(std::optional<std::size_t> point);
   // Empties the message line and the notice line.
   void clear_message();
   void show_message(const QString& text);
@@ -151,7 +158,8 @@ class MainWindow : public QMainWindow {
   QLabel* notice_label_ = nullptr;
   QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
-  ProcessWork* process_work_ = nullptr;  // a child of the window
+  ProcessWork* process_work_ = nullptr;    // a child of the window
+  ChartPointer* chart_pointer_ = nullptr;  // a child of the window
   // Declared last: goes first, waiting for its write before the window's parts go.
   SnapshotWriter snapshot_writer_{
       [this](const SnapshotOutcome& outcome) { take_snapshot_outcome(outcome); }};

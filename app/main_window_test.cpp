@@ -97,7 +97,7 @@ class MainWindowTest : public WindowTest {
     std::vector<const Kind*> found;
     for (const auto& artist : chart_axes().artists()) {
       const auto* item = dynamic_cast<const Kind*>(artist.get());
-      if (item != nullptr && item->props().color == plotting::Rgba{1, 0, 0, 1}) {
+      if (item != nullptr && item->props().color == plotting::Color{1, 0, 0, 1}) {
         found.push_back(item);
       }
     }
@@ -191,6 +191,16 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
                                                "&Copy Table Cells Ctrl+C",
                                                "&View:",
                                                "&Units ",
+                                               " ",
+                                               "Zoom &In Ctrl++",
+                                               "Zoom &Out Ctrl+-",
+                                               "&Reset Zoom Home",
+                                               "Pan &Left Alt+Left",
+                                               "Pan &Right Alt+Right",
+                                               "Pan &Up Alt+Up",
+                                               "Pan &Down Alt+Down",
+                                               " ",
+                                               "&Copy Read-out Ctrl+Shift+C",
                                                "&Help:",
                                                "&About F1"}));
 }
@@ -967,7 +977,7 @@ TEST_F(MainWindowTest, PointsAndTheirLabelsStandAboveEveryChartText) {
     double highest_chart_text = 0;
     for (const auto& artist : chart_axes().artists()) {
       const auto* text = dynamic_cast<const plotting::Text*>(artist.get());
-      if (text != nullptr && text->props().color != plotting::Rgba{1, 0, 0, 1}) {
+      if (text != nullptr && text->props().color != plotting::Color{1, 0, 0, 1}) {
         highest_chart_text = std::max(highest_chart_text, text->zorder());
       }
     }

@@ -34,7 +34,7 @@ EvaluatedPoint evaluate_entered(const EnteredPoint& entered, UnitSystem units) {
     return {state, table_values(units, state)};
   }
   const UnitSystem typed = entered.units;
-  const SecondProperty property = second_property(entered.kind);
+  const SecondProperty property = second_property_of(entered.kind);
   const double altitude = parse_entry(altitude_field(typed), entered.altitude);
   const double dry_bulb = parse_entry(dry_bulb_field(typed), entered.dry_bulb);
   const double value = parse_entry(value_field(typed, property), entered.value);

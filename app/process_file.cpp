@@ -171,7 +171,7 @@ PointSpec read_point(const Json& json, const std::string& where, std::size_t dep
     refuse(point.path("kind"), as_json(entered.kind) + " is not one of the five kinds");
   }
   entered.value =
-      point.entry_text("value", value_field(entered.units, second_property(entered.kind)), false);
+      point.entry_text("value", value_field(entered.units, second_property_of(entered.kind)), false);
   spec.source = std::move(entered);
   return spec;
 }

@@ -130,6 +130,11 @@ double altitude_of(const PointSpec& point, UnitSystem units) {
   return altitude_of(std::get<MixedPoint>(point.source).streams.at(0), units);
 }
 
+// The box of the SHR line: the window's chart.
+ChartBox shr_box(const ViewLimits& limits) {
+  return {limits.dry_bulb_min, limits.dry_bulb_max, limits.hum_ratio_max};
+}
+
 bool is_si(UnitSystem units) {
   return units == UnitSystem::SI;
 }
@@ -272,6 +277,13 @@ void ProcessWork::replace_selected_point() {
   if (!index) {
     return;
   }
+  if (replace_point(*index)) {
+    // The column stays chosen, so that the point can be replaced again.
+    window_.property_table_->selectColumn(static_cast<int>(*index) + 1);
+  }
+}
+
+bool ProcessWork::replace_point(std::size_t index) {
   const PointSpec point = entered_point();
   window_.clear_message();
   bool evaluated = false;
@@ -279,11 +291,11 @@ void ProcessWork::replace_selected_point() {
     evaluate_point(point, window_.units());
     evaluated = true;
   });
-  if (evaluated && try_change([&] { document_.replace_point(*index, point); })) {
-    apply_state();
-    // The column stays chosen, so that the point can be replaced again.
-    window_.property_table_->selectColumn(static_cast<int>(*index) + 1);
+  if (!evaluated || !try_change([&] { document_.replace_point(index, point); })) {
+    return false;
   }
+  apply_state();
+  return true;
 }
 
 void ProcessWork::add_mixed_point(std::size_t first, std::size_t second, double first_flow,
@@ -568,7 +580,8 @@ std::optional<ChartSegment> ProcessWork::chart_shr_line(
   // window's units.
   const UnitSystem units = window_.units();
   const auto [dry_bulb, hum_ratio] = convert_chart_point(units, UnitSystem::SI, points.back());
-  const auto [from, to] = shr_line(dry_bulb, hum_ratio, *shr_ratio_, chart_box(UnitSystem::SI));
+  const auto [from, to] =
+      shr_line(dry_bulb, hum_ratio, *shr_ratio_, shr_box(home_limits(UnitSystem::SI)));
   return ChartSegment{convert_chart_point(UnitSystem::SI, units, from),
                       convert_chart_point(UnitSystem::SI, units, to)};
 }

@@ -264,6 +264,10 @@ const EntryField& value_field(std::string_view kind) {
   return kind_row(kind).field;
 }
 
+SecondProperty second_property_of(std::string_view kind) {
+  return kind_row(kind).property;
+}
+
 const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property) {
   return kind_row(property).field_of(units);
 }
@@ -278,10 +282,6 @@ const EntryField& altitude_field(hygrocalc::UnitSystem units) {
 
 const EntryField& flow_field(hygrocalc::UnitSystem units) {
   return units == UnitSystem::SI ? kFlowRateField : kFlowRateFieldIp;
-}
-
-SecondProperty second_property(std::string_view kind) {
-  return kind_row(kind).property;
 }
 
 std::string_view kind_text(hygrocalc::UnitSystem units, SecondProperty property) {

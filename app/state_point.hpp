@@ -81,6 +81,9 @@ double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, d
 // The second property of an evaluation, in the order of kKinds.
 enum class SecondProperty { WetBulb, RelHum, Enthalpy, HumRatio, DewPoint };
 
+// The second property of a kind of kKinds. Throws std::invalid_argument otherwise.
+SecondProperty second_property_of(std::string_view kind);
+
 // The entry fields of the second property, the dry bulb, the altitude (m, ft) and the flow
 // rate (m³/h, cfm) in a unit system.
 const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property);
@@ -88,8 +91,6 @@ const EntryField& dry_bulb_field(hygrocalc::UnitSystem units);
 const EntryField& altitude_field(hygrocalc::UnitSystem units);
 const EntryField& flow_field(hygrocalc::UnitSystem units);
 
-// The second property of a kind of kKinds. Throws std::invalid_argument otherwise.
-SecondProperty second_property(std::string_view kind);
 // The window's choice text of a second property: kKinds in SI, "Wet bulb Temperature (F)" …
 // in IP.
 std::string_view kind_text(hygrocalc::UnitSystem units, SecondProperty property);
