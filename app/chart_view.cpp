@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/number_format.hpp"
+#include "app/window_chart_layout.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
 #include "plotting/artists.hpp"
@@ -109,6 +110,40 @@ void place_process_label(plotting::Axes& axes, const plotting::Figure& figure,
   }
 }
 
+// The process over the chart: its labelled points joined in order, the mixing lines dashed and
+// the SHR line dash-dotted. Drawn straight onto the axes: not chart overlays, so no ids and no
+// registry entries.
+void draw_process(plotting::Figure& figure, plotting::Axes& axes,
+                  const std::vector<ProcessPoint>& points,
+                  const std::vector<ChartSegment>& mixing_lines,
+                  const std::optional<ChartSegment>& shr_line) {
+  std::vector<double> dry_bulbs;
+  std::vector<double> hum_ratios;
+  std::vector<plotting::Bbox> placed;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto [dry_bulb, hum_ratio] = points[i];
+    axes.plot(
+        {dry_bulb}, {hum_ratio},
+        {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
+    place_process_label(axes, figure, points[i], "P" + std::to_string(i + 1), placed);
+    dry_bulbs.push_back(dry_bulb);
+    hum_ratios.push_back(hum_ratio);
+  }
+  axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
+            {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
+  for (const auto& [from, to] : mixing_lines) {
+    axes.plot(
+        {from.first, to.first}, {from.second, to.second},
+        {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
+  }
+  if (shr_line) {
+    const auto& [from, to] = *shr_line;
+    axes.plot(
+        {from.first, to.first}, {from.second, to.second},
+        {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
+  }
+}
+
 // A 6 × 4 in figure; its axes go in the default place.
 std::shared_ptr<plotting::Figure> new_chart_figure() {
   return std::make_shared<plotting::Figure>(kFigureWidthIn, kFigureHeightIn);
@@ -129,68 +164,50 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
   return "outside the chart (-10 to 63 °C, 0 to 40 g/kg), not drawn: " + subject;
 }
 
-ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
+ChartView::ChartView(QWidget* frame_chart)
+    : frame_chart_(frame_chart), window_margins_(std::make_shared<PageMargins>()) {
   auto* layout = new QVBoxLayout(frame_chart_);
   layout->setContentsMargins(0, 0, 0, 0);
-  show_figure(std::make_shared<plotting::Figure>(), "No chart drawn yet");
+  show_view(new plotting::FigureView(std::make_shared<plotting::Figure>(), frame_chart_),
+            "No chart drawn yet");
 }
 
 ChartView::~ChartView() = default;
 
 void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
-  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  humigraph::Humigraph chart = draw_chart(figure->add_axes(), air);
-  chart.plot_points_dbt_rh(
-      humigraph::Json{{"تشغيل",
-                       {{"xy", {dry_bulb, rel_hum_percent}},
-                        {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-      {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
-  show_figure(std::move(figure), "Psychrometric chart at " + pressure_caption(air) +
-                                     " with the point " + format_plain_number(dry_bulb) + " °C, " +
-                                     format_plain_number(round_to(rel_hum_percent, 1)) +
-                                     " % relative humidity");
+  const ChartDrawing drawing = [dry_bulb, rel_hum_percent, air](plotting::Figure&,
+                                                                plotting::Axes& axes) {
+    humigraph::Humigraph chart = draw_chart(axes, air);
+    chart.plot_points_dbt_rh(
+        humigraph::Json{{"تشغيل",
+                         {{"xy", {dry_bulb, rel_hum_percent}},
+                          {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
+        {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+  };
+  show_chart(drawing, "Psychrometric chart at " + pressure_caption(air) + " with the point " +
+                          format_plain_number(dry_bulb) + " °C, " +
+                          format_plain_number(round_to(rel_hum_percent, 1)) +
+                          " % relative humidity");
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                              const std::vector<ChartSegment>& mixing_lines,
                              const std::optional<ChartSegment>& shr_line) {
-  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  plotting::Axes& axes = figure->add_axes();
-  draw_chart(axes, air);
+  const ChartDrawing drawing = [points, air, mixing_lines, shr_line](plotting::Figure& figure,
+                                                                     plotting::Axes& axes) {
+    draw_chart(axes, air);
+    draw_process(figure, axes, points, mixing_lines, shr_line);
+  };
   std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
-  // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
-  std::vector<double> dry_bulbs;
-  std::vector<double> hum_ratios;
-  std::vector<plotting::Bbox> placed;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto [dry_bulb, hum_ratio] = points[i];
-    axes.plot(
-        {dry_bulb}, {hum_ratio},
-        {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-    place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1), placed);
-    dry_bulbs.push_back(dry_bulb);
-    hum_ratios.push_back(hum_ratio);
     description += (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i]);
-  }
-  axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
-            {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
-  for (const auto& [from, to] : mixing_lines) {
-    axes.plot(
-        {from.first, to.first}, {from.second, to.second},
-        {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
   }
   if (!mixing_lines.empty()) {
     description += " and " + std::to_string(mixing_lines.size()) + " mixing line" +
                    (mixing_lines.size() == 1 ? "" : "s");
   }
-  if (shr_line) {
-    const auto& [from, to] = *shr_line;
-    axes.plot(
-        {from.first, to.first}, {from.second, to.second},
-        {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
-    description += " and an SHR line";
-  }
-  show_figure(std::move(figure), description);
+  if (shr_line) description += " and an SHR line";
+  show_chart(drawing, description);
 }
 
 void ChartView::paint_now() {
@@ -211,19 +228,30 @@ void ChartView::release_figure() {
   figure_.reset();
 }
 
-void ChartView::show_figure(std::shared_ptr<plotting::Figure> figure,
-                            const std::string& description) {
+void ChartView::show_chart(const ChartDrawing& drawing, const std::string& description) {
+  // The report's picture; drawn first, so that a failure leaves the previous view in place.
+  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
+  drawing(*figure, figure->add_axes());
+  auto* view = new plotting::FigureView(
+      [drawing, margins = window_margins_](const plotting::Canvas& page) {
+        return lay_out_chart(page, drawing, *margins);
+      },
+      kWindowChartDpi, frame_chart_);
+  show_view(view, description);
+  figure_ = std::move(figure);
+}
+
+void ChartView::show_view(plotting::FigureView* view, const std::string& description) {
   if (canvas_ != nullptr) {
     frame_chart_->layout()->removeWidget(canvas_);
     canvas_->deleteLater();
   }
-  auto* view = new plotting::FigureView(figure, frame_chart_);
   view->setAccessibleName("Psychrometric chart");
   view->setAccessibleDescription(QString::fromStdString(description));
-  view->refresh();
+  // At the panel's size from the start, so that the first paint lays the chart out only once.
+  view->setGeometry(frame_chart_->contentsRect());
   frame_chart_->layout()->addWidget(view);
   canvas_ = view;
-  figure_ = std::move(figure);
 }
 
 }  // namespace kelvora

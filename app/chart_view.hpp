@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,9 +14,15 @@
 
 class QWidget;
 
-namespace plotting {
-class Figure;
+namespace kelvora {
+struct PageMargins;
 }
+
+namespace plotting {
+class Axes;
+class Figure;
+class FigureView;
+}  // namespace plotting
 
 namespace kelvora {
 
@@ -73,13 +80,19 @@ class ChartView {
   void release_figure();
 
  private:
-  // Puts a new view of the figure in place of the current one.
-  // `description` tells a screen reader what the chart shows.
-  void show_figure(std::shared_ptr<plotting::Figure> figure, const std::string& description);
+  // Draws the chart of an update for the snapshot and shows it laid out for the panel, again at
+  // every size the panel takes.
+  void show_chart(const std::function<void(plotting::Figure&, plotting::Axes&)>& drawing,
+                  const std::string& description);
+  // Puts a view in place of the current one; `description` tells a screen reader what the
+  // chart shows.
+  void show_view(plotting::FigureView* view, const std::string& description);
 
   QWidget* frame_chart_;
   QPointer<QWidget> canvas_;
   std::shared_ptr<plotting::Figure> figure_;  // until released after the snapshot
+  // The room the window's chart needed around its axes the last time it was laid out.
+  std::shared_ptr<PageMargins> window_margins_;
 };
 
 }  // namespace kelvora
