@@ -78,11 +78,11 @@ const QImage& FigureView::picture() {
   const std::shared_ptr<const Figure>& shown = figure();
   // The page covers the whole widget: an opaque face is drawn as the picture's fill, and the
   // picture then needs no alpha, so that showing it is a plain copy.
-  const std::optional<Rgba> face = shown ? shown->facecolor() : std::nullopt;
-  const bool opaque_face = face && (*face)[3] >= 1.0;
+  const Color* face = shown && shown->facecolor() ? &*shown->facecolor() : nullptr;
+  const bool opaque_face = face != nullptr && face->alpha() >= 1.0;
   picture_ = QImage(pixels, QImage::Format_RGB32);
   picture_.setDevicePixelRatio(ratio);
-  picture_.fill(opaque_face ? QColor::fromRgbF((*face)[0], (*face)[1], (*face)[2])
+  picture_.fill(opaque_face ? QColor::fromRgbF(face->red(), face->green(), face->blue())
                             : palette().color(QPalette::Window));
   if (shown) {
     const Canvas on = page();
