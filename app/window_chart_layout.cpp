@@ -131,7 +131,8 @@ void drop_texts_that_do_not_fit(plotting::Axes& axes, const plotting::Canvas& pa
 }  // namespace
 
 std::shared_ptr<plotting::Figure> lay_out_chart(const plotting::Canvas& page,
-                                                const ChartDrawing& draw, PageMargins& margins) {
+                                                const ChartDrawing& draw, PageMargins& margins,
+                                                AxesBox box) {
   const double half_pixel_pt = 36.0 / page.dpi;
   for (int attempt = 0;; ++attempt) {
     auto figure =
@@ -141,6 +142,7 @@ std::shared_ptr<plotting::Figure> lay_out_chart(const plotting::Canvas& page,
     thin_tick_labels(axes.xaxis(), page);
     thin_tick_labels(axes.yaxis(), page);
     drop_texts_that_do_not_fit(axes, page);
+    if (box == AxesBox::Kept) return figure;
     const PageMargins needed = needed_margins(axes, page);
     const bool fitted = same_room(needed, margins, half_pixel_pt);
     margins = needed;

@@ -24,11 +24,16 @@ struct PageMargins {
 // Draws a chart on an axes of a figure.
 using ChartDrawing = std::function<void(plotting::Figure&, plotting::Axes&)>;
 
+// Whether the axes box is fitted to what its decorations need or kept where `margins` put it.
+enum class AxesBox { Fitted, Kept };
+
 // A figure of the page's size with one axes drawn by `draw`, placed so that the axes box fills
 // the page but for its ticks, axis labels and title; tick labels that would touch each other are
 // thinned out to round multiples. `margins` is the first guess (the room the last figure needed)
-// and is updated, so that a later figure of the same chart is usually drawn only once.
+// and is updated, so that a later figure of the same chart is usually drawn only once. A kept box
+// takes `margins` as they are: the chart drawn for other limits stays in the same place.
 std::shared_ptr<plotting::Figure> lay_out_chart(const plotting::Canvas& page,
-                                                const ChartDrawing& draw, PageMargins& margins);
+                                                const ChartDrawing& draw, PageMargins& margins,
+                                                AxesBox box = AxesBox::Fitted);
 
 }  // namespace kelvora

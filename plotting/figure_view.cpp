@@ -15,13 +15,7 @@ FigureView::FigureView(std::shared_ptr<const Figure> figure, QWidget* parent)
   setMinimumSize(50, 50);
 }
 
-FigureView::FigureView(Layout layout, double dpi, QWidget* parent)
-    : FigureView(std::shared_ptr<const Figure>{}, parent) {
-  layout_ = std::move(layout);
-  layout_dpi_ = dpi;
-}
-
-const std::shared_ptr<const Figure>& FigureView::figure() {
+const std::shared_ptr<const Figure>& FigureView::figure() const {
   if (layout_ && !figure_fits_widget()) {
     try {
       figure_ = layout_(page());
@@ -38,6 +32,16 @@ void FigureView::set_figure(std::shared_ptr<const Figure> figure) {
   layout_ = nullptr;
   figure_ = std::move(figure);
   refresh();
+}
+
+void FigureView::set_layout(Layout layout, double dpi) {
+  std::shared_ptr<const Figure> first =
+      layout(Canvas{width() * 72.0 / dpi, height() * 72.0 / dpi, dpi});
+  layout_ = std::move(layout);
+  layout_dpi_ = dpi;
+  figure_ = std::move(first);
+  picture_ = QImage();
+  update();
 }
 
 void FigureView::refresh() {

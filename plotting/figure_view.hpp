@@ -23,21 +23,23 @@ class FigureView : public QWidget {
   using Layout = std::function<std::shared_ptr<const Figure>(const Canvas& page)>;
 
   explicit FigureView(std::shared_ptr<const Figure> figure, QWidget* parent = nullptr);
-  // A view whose figure `layout` builds for the widget's size at `dpi`.
-  FigureView(Layout layout, double dpi, QWidget* parent = nullptr);
 
   // The figure shown; with a layout, the one built for the widget's current size (built now
   // when missing).
-  const std::shared_ptr<const Figure>& figure();
+  const std::shared_ptr<const Figure>& figure() const;
   // Shows another figure (a view with a layout then keeps this one at every size).
   void set_figure(std::shared_ptr<const Figure> figure);
+  // From now on has the figure built by `layout` for the widget's size at `dpi`, the first time
+  // right now; throws what the layout throws, the view staying as it was.
+  void set_layout(Layout layout, double dpi);
   // Draws the figure again (after it was changed; with a layout, builds it again).
   void refresh();
   // The figure's own size at its resolution.
   QSize sizeHint() const override;
   // The picture currently shown (drawn on demand), for snapshots and tests.
   const QImage& picture();
-  // The page of the widget's size at the resolution the figure is drawn at.
+  // The page the figure is laid out on at the widget's size, in points at the resolution it is
+  // drawn at; widget pixels are its points × dpi / 72, measured from the top.
   Canvas page() const;
 
  protected:
@@ -50,7 +52,7 @@ class FigureView : public QWidget {
 
   Layout layout_;
   double layout_dpi_ = 0.0;
-  std::shared_ptr<const Figure> figure_;
+  mutable std::shared_ptr<const Figure> figure_;  // with a layout, built on demand
   QImage picture_;
 };
 
