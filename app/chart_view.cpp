@@ -201,10 +201,14 @@ QImage ChartView::snapshot_picture() const {
   if (!figure_) {
     throw std::logic_error("No chart to write: the figure was already released");
   }
+  return plotting::render_image(*figure_, kSnapshotDpi, report_chart().region, true);
+}
+
+ReportChart ChartView::report_chart() const {
+  if (!figure_) return {};
   const plotting::Bbox content = figure_->tight_bbox_inches().padded(kSnapshotPadIn);
-  const plotting::Bbox crop_pt{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
-                               content.y1() * 72.0};
-  return plotting::render_image(*figure_, kSnapshotDpi, crop_pt, true);
+  return {figure_, plotting::Bbox{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
+                                  content.y1() * 72.0}};
 }
 
 void ChartView::release_figure() {
