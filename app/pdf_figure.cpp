@@ -119,9 +119,9 @@ class PdfFigureRenderer final : public plotting::Renderer {
   }
 
   void draw_text(const plotting::TextLayout& layout, Point origin, double degrees,
-                 const plotting::Rgba& color) override {
+                 const plotting::Color& color) override {
     const SavedState saved(lib_, page_);
-    set_graphics_state({.stroke_alpha = 1.0, .fill_alpha = color[3], .dashes = {}});
+    set_graphics_state({.stroke_alpha = 1.0, .fill_alpha = color.alpha(), .dashes = {}});
     set_fill_color(color);
     const double radians = degrees * std::numbers::pi / 180.0;
     const TextFrame frame{origin, std::cos(radians), std::sin(radians)};
@@ -153,8 +153,8 @@ class PdfFigureRenderer final : public plotting::Renderer {
     check(HPDF_Page_SetExtGState(page_, lib_.graphics_state(key)), "set the graphics state");
   }
 
-  void set_fill_color(const plotting::Rgba& color) {
-    check(HPDF_Page_SetRGBFill(page_, real(color[0]), real(color[1]), real(color[2])),
+  void set_fill_color(const plotting::Color& color) {
+    check(HPDF_Page_SetRGBFill(page_, real(color.red()), real(color.green()), real(color.blue())),
           "set the fill colour");
   }
 
@@ -170,17 +170,18 @@ class PdfFigureRenderer final : public plotting::Renderer {
     GraphicsStateKey state;
     if (style.fill) {
       set_fill_color(*style.fill);
-      state.fill_alpha = (*style.fill)[3];
+      state.fill_alpha = style.fill->alpha();
     }
     if (strokes(style)) {
-      const plotting::Rgba& color = *style.stroke;
-      check(HPDF_Page_SetRGBStroke(page_, real(color[0]), real(color[1]), real(color[2])),
-            "set the stroke colour");
+      const plotting::Color& color = *style.stroke;
+      check(
+          HPDF_Page_SetRGBStroke(page_, real(color.red()), real(color.green()), real(color.blue())),
+          "set the stroke colour");
       check(HPDF_Page_SetLineWidth(page_, real(style.linewidth)), "set the line width");
       check(HPDF_Page_SetLineCap(page_, pdf_cap(style.cap)), "set the line cap");
       check(HPDF_Page_SetLineJoin(page_, pdf_join(style.join)), "set the line join");
       check(HPDF_Page_SetMiterLimit(page_, real(kMiterLimit)), "set the miter limit");
-      state.stroke_alpha = color[3];
+      state.stroke_alpha = color.alpha();
       state.dashes = style.dashes;
     }
     set_graphics_state(state);

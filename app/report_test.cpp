@@ -89,7 +89,7 @@ std::vector<std::string> headings(size_t first, size_t last) {
 ReportChart solid_chart() {
   const double grey = kChartGrey / 255.0;
   auto figure =
-      std::make_shared<plotting::Figure>(6.0, 4.0, 100.0, plotting::Rgba{grey, grey, grey, 1});
+      std::make_shared<plotting::Figure>(6.0, 4.0, 100.0, plotting::Color{grey, grey, grey, 1});
   return {figure, plotting::Bbox{0, 0, 6 * 72.0, 4 * 72.0}};
 }
 
