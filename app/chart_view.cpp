@@ -141,10 +141,11 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
   std::shared_ptr<plotting::Figure> figure = new_chart_figure();
   humigraph::Humigraph chart = draw_chart(figure->add_axes(), air);
   chart.plot_points_dbt_rh(
-      humigraph::Json{{"تشغيل",
-                       {{"xy", {dry_bulb, rel_hum_percent}},
-                        {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-      {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+      humigraph::DbtRhOverlay{
+          .points = {{.name = "تشغيل",
+                      .dbt_rh = {dry_bulb, rel_hum_percent},
+                      .style = {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}},
+      humigraph::OverlayStacking::AboveChartText);
   show_figure(std::move(figure), "Psychrometric chart at " + pressure_caption(air) +
                                      " with the point " + format_plain_number(dry_bulb) + " °C, " +
                                      format_plain_number(round_to(rel_hum_percent, 1)) +
