@@ -189,6 +189,16 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
                                                "Hide SHR Li&ne ",
                                                " ",
                                                "&Copy Table Cells Ctrl+C",
+                                               "&View:",
+                                               "Zoom &In Ctrl++",
+                                               "Zoom &Out Ctrl+-",
+                                               "&Reset Zoom Home",
+                                               "Pan &Left Alt+Left",
+                                               "Pan &Right Alt+Right",
+                                               "Pan &Up Alt+Up",
+                                               "Pan &Down Alt+Down",
+                                               " ",
+                                               "&Copy Read-out Ctrl+Shift+C",
                                                "&Help:",
                                                "&About F1"}));
 }

@@ -257,6 +257,10 @@ const EntryField& value_field(std::string_view kind) {
   return kind_row(kind).field;
 }
 
+SecondProperty second_property_of(std::string_view kind) {
+  return kind_row(kind).property;
+}
+
 const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property) {
   return kind_row(property).field_of(units);
 }

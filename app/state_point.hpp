@@ -81,6 +81,9 @@ double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, d
 // The second property of an evaluation, in the order of kKinds.
 enum class SecondProperty { WetBulb, RelHum, Enthalpy, HumRatio, DewPoint };
 
+// The second property of a kind of kKinds. Throws std::invalid_argument otherwise.
+SecondProperty second_property_of(std::string_view kind);
+
 // The entry fields of the second property and of the dry bulb in a unit system.
 const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property);
 const EntryField& dry_bulb_field(hygrocalc::UnitSystem units);

@@ -56,30 +56,30 @@ struct ChartArrow {
 
 // Overlays given by dry bulb and relative humidity, as plot_points_dbt_rh draws them.
 struct DbtRhOverlay {
-  std::vector<DbtRhPoint> points;
-  std::vector<DbtRhSeries> series;
+  std::vector<DbtRhPoint> points{};
+  std::vector<DbtRhSeries> series{};
   // Connectors and areas naming points or series not given are left out.
-  std::vector<ChartLine> connectors;
-  std::vector<ChartArea> areas;
+  std::vector<ChartLine> connectors{};
+  std::vector<ChartArea> areas{};
   // The base style of every point and series, drawn then as scatter marks.
-  std::optional<Json> scatter_style;
+  std::optional<Json> scatter_style{};
 };
 
 // An arrow between two (dry bulb, relative humidity in percent) points.
 struct DbtRhArrow {
-  std::string key;
+  std::string key{};
   Pair start{};
   Pair end{};
   // Drawn at 0.6 opacity; absent: the default arrow colour.
-  std::optional<Color> color;
+  std::optional<Color> color{};
 };
 
 // A vertical line at a dry bulb from the chart's lowest humidity ratio up to saturation.
 struct DryBulbLine {
   double dry_bulb = 0.0;
   // Absent: the configuration's dry-bulb line style.
-  std::shared_ptr<CurveStyle> style;
-  std::optional<std::string> label;
+  std::shared_ptr<CurveStyle> style{};
+  std::optional<std::string> label{};
   // Drawn downwards from saturation.
   bool reverse = false;
   // Text options of the label.

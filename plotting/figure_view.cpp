@@ -42,14 +42,16 @@ const QImage& FigureView::picture() {
   picture_.fill(opaque_face ? QColor::fromRgbF(face->red(), face->green(), face->blue())
                             : palette().color(QPalette::Window));
   if (figure_) {
-    const double dpi = figure_->dpi();
-    // A page of the widget's size, in points at the figure's resolution.
-    const Canvas page{width() * 72.0 / dpi, height() * 72.0 / dpi, dpi};
     QPainter painter(&picture_);
-    PainterRenderer renderer(painter, dpi / 72.0);
-    figure_->draw(renderer, page, !opaque_face);
+    PainterRenderer renderer(painter, figure_->dpi() / 72.0);
+    figure_->draw(renderer, page(), !opaque_face);
   }
   return picture_;
+}
+
+Canvas FigureView::page() const {
+  const double dpi = figure_ ? figure_->dpi() : 100.0;
+  return {width() * 72.0 / dpi, height() * 72.0 / dpi, dpi};
 }
 
 void FigureView::paintEvent(QPaintEvent*) {

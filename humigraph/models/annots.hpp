@@ -123,7 +123,7 @@ Json default_point_style();
 
 // A point given by dry bulb and relative humidity, before it is placed on a chart.
 struct DbtRhPoint {
-  std::string name;
+  std::string name{};
   // Dry bulb (°C; °F for IP) and relative humidity in percent (clamped to 0..100).
   Pair dbt_rh{};
   // Marker options; its keys win over the base style.
@@ -133,10 +133,10 @@ struct DbtRhPoint {
 
 // A series given by dry bulbs and their relative humidities, drawn as one item.
 struct DbtRhSeries {
-  std::string name;
-  std::vector<double> dry_bulbs;
+  std::string name{};
+  std::vector<double> dry_bulbs{};
   // One relative humidity (%) per dry bulb.
-  std::vector<double> rel_hums;
+  std::vector<double> rel_hums{};
   Json style = Json::object();
   std::optional<std::string> label{};
 };
