@@ -197,10 +197,11 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
                                    const ViewLimits& limits) {
     humigraph::Humigraph chart = draw_chart(axes, air, limits);
     chart.plot_points_dbt_rh(
-        humigraph::Json{{"تشغيل",
-                         {{"xy", {dry_bulb, rel_hum_percent}},
-                          {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-        {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+        humigraph::DbtRhOverlay{
+            .points = {{.name = "تشغيل",
+                        .dbt_rh = {dry_bulb, rel_hum_percent},
+                        .style = {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}},
+        humigraph::OverlayStacking::AboveChartText);
   };
   show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa),
                "Psychrometric chart at " + pressure_caption(air) + " with the point " +
