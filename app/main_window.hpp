@@ -127,7 +127,7 @@ class MainWindow : public QMainWindow {
   std::vector<ProcessPoint> process_points_;
   std::vector<double> point_altitudes_;  // m, one per point of data_
   PowerResults powers_;
-  std::filesystem::path snapshot_path_;
+  ReportChart report_chart_;  // the chart of the last update, drawn into the report
   hygrocalc::UnitSystem units_ = hygrocalc::UnitSystem::SI;
   bool switching_units_ = false;
   // For each converted entry: the text it held before the switch and the text put in its place.
