@@ -197,10 +197,11 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
                                    const ViewLimits& limits) {
     humigraph::Humigraph chart = draw_chart(axes, air, limits);
     chart.plot_points_dbt_rh(
-        humigraph::Json{{"تشغيل",
-                         {{"xy", {dry_bulb, rel_hum_percent}},
-                          {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-        {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+        humigraph::DbtRhOverlay{
+            .points = {{.name = "تشغيل",
+                        .dbt_rh = {dry_bulb, rel_hum_percent},
+                        .style = {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}},
+        humigraph::OverlayStacking::AboveChartText);
   };
   show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa),
                "Psychrometric chart at " + pressure_caption(air) + " with the point " +
@@ -236,10 +237,14 @@ QImage ChartView::snapshot_picture() const {
   if (!figure_) {
     throw std::logic_error("No chart to write: the figure was already released");
   }
+  return plotting::render_image(*figure_, kSnapshotDpi, report_chart().region, true);
+}
+
+ReportChart ChartView::report_chart() const {
+  if (!figure_) return {};
   const plotting::Bbox content = figure_->tight_bbox_inches().padded(kSnapshotPadIn);
-  const plotting::Bbox crop_pt{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
-                               content.y1() * 72.0};
-  return plotting::render_image(*figure_, kSnapshotDpi, crop_pt, true);
+  return {figure_, plotting::Bbox{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
+                                  content.y1() * 72.0}};
 }
 
 void ChartView::release_figure() {

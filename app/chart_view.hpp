@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/chart_canvas.hpp"
+#include "app/report.hpp"
 
 class QWidget;
 
@@ -74,6 +75,10 @@ class ChartView {
   // snapshot; the figure is only ever drawn on this thread. Throws plotting::OutputError when it
   // cannot be drawn, std::logic_error when the figure was already released.
   QImage snapshot_picture() const;
+
+  // The figure of the last update and the region the snapshot shows, for the report, which
+  // draws it as vectors; no figure once it was released.
+  ReportChart report_chart() const;
 
   // Lets go of the figure's drawing resources; the view keeps showing it.
   void release_figure();

@@ -364,7 +364,6 @@ MainWindow::MainWindow() {
   place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
   setCentralWidget(central);
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
-  snapshot_path_ = std::filesystem::absolute(kSnapshotFileName);
   process_work_->build_menus(menuBar());
   chart_pointer_ = new ChartPointer(*this, *chart_view_);
   chart_pointer_->build_menu(menuBar());
@@ -678,11 +677,12 @@ void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
 void MainWindow::finish_chart_update() {
   chart_view_->paint_now();
   start_snapshot();
+  report_chart_ = chart_view_->report_chart();
   chart_view_->release_figure();
 }
 
 void MainWindow::start_snapshot() {
-  // The working directory may be read-only; the report only needs the file somewhere.
+  // The working directory may be read-only; then the snapshot goes into the user's cache.
   snapshot_writer_.start(
       chart_view_->snapshot_picture(), kSnapshotDpi,
       {std::filesystem::absolute(kSnapshotFileName), cache_directory() / kSnapshotFileName});
@@ -694,7 +694,6 @@ void MainWindow::take_snapshot_outcome(const SnapshotOutcome& outcome) {
     show_calculation_error(outcome.error.c_str());
     return;
   }
-  snapshot_path_ = outcome.written;
   save_pdf_action_->setEnabled(true);
 }
 
