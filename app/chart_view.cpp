@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string>
 
 #include "app/number_format.hpp"
@@ -12,7 +11,6 @@
 #include "humigraph/models/parsers.hpp"
 #include "plotting/artists.hpp"
 #include "plotting/figure_view.hpp"
-#include "plotting/output.hpp"
 
 namespace kelvora {
 namespace {
@@ -21,7 +19,6 @@ constexpr double kFigureWidthIn = 6.0;
 constexpr double kFigureHeightIn = 4.0;
 constexpr humigraph::Pair kDryBulbLimits{-10.0, 63.0};
 constexpr humigraph::Pair kHumRatioLimits{0.0, 40.0};
-constexpr double kSnapshotPadIn = 0.1;     // white margin around the cropped content
 constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
 // Above every text of the chart, whose label boxes would otherwise hide parts of the process:
 // lines and markers, then their labels, as the chart's overlays stand when asked to.
@@ -138,80 +135,82 @@ ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
 ChartView::~ChartView() = default;
 
 void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
-  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  humigraph::Humigraph chart = draw_chart(figure->add_axes(), air);
-  chart.plot_points_dbt_rh(
-      humigraph::Json{{"تشغيل",
-                       {{"xy", {dry_bulb, rel_hum_percent}},
-                        {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-      {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
-  show_figure(std::move(figure), "Psychrometric chart at " + pressure_caption(air) +
-                                     " with the point " + format_plain_number(dry_bulb) + " °C, " +
-                                     format_plain_number(round_to(rel_hum_percent, 1)) +
-                                     " % relative humidity");
+  const auto draw = [&](plotting::Figure& figure) {
+    humigraph::Humigraph chart = draw_chart(figure.add_axes(), air);
+    chart.plot_points_dbt_rh(
+        humigraph::Json{{"تشغيل",
+                         {{"xy", {dry_bulb, rel_hum_percent}},
+                          {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
+        {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+  };
+  show_chart(draw, "Psychrometric chart at " + pressure_caption(air) + " with the point " +
+                       format_plain_number(dry_bulb) + " °C, " +
+                       format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                              const std::vector<ChartSegment>& mixing_lines,
                              const std::optional<ChartSegment>& shr_line) {
-  std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-  plotting::Axes& axes = figure->add_axes();
-  draw_chart(axes, air);
-  std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
   // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
-  std::vector<double> dry_bulbs;
-  std::vector<double> hum_ratios;
-  std::vector<plotting::Bbox> placed;
+  const auto draw = [&](plotting::Figure& figure) {
+    plotting::Axes& axes = figure.add_axes();
+    draw_chart(axes, air);
+    std::vector<double> dry_bulbs;
+    std::vector<double> hum_ratios;
+    std::vector<plotting::Bbox> placed;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto [dry_bulb, hum_ratio] = points[i];
+      axes.plot(
+          {dry_bulb}, {hum_ratio},
+          {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
+      place_process_label(axes, figure, points[i], "P" + std::to_string(i + 1), placed);
+      dry_bulbs.push_back(dry_bulb);
+      hum_ratios.push_back(hum_ratio);
+    }
+    axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
+              {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
+    for (const auto& [from, to] : mixing_lines) {
+      axes.plot(
+          {from.first, to.first}, {from.second, to.second},
+          {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
+    }
+    if (shr_line) {
+      const auto& [from, to] = *shr_line;
+      axes.plot(
+          {from.first, to.first}, {from.second, to.second},
+          {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
+    }
+  };
+  std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto [dry_bulb, hum_ratio] = points[i];
-    axes.plot(
-        {dry_bulb}, {hum_ratio},
-        {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-    place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1), placed);
-    dry_bulbs.push_back(dry_bulb);
-    hum_ratios.push_back(hum_ratio);
     description += (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i]);
-  }
-  axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
-            {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
-  for (const auto& [from, to] : mixing_lines) {
-    axes.plot(
-        {from.first, to.first}, {from.second, to.second},
-        {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
   }
   if (!mixing_lines.empty()) {
     description += " and " + std::to_string(mixing_lines.size()) + " mixing line" +
                    (mixing_lines.size() == 1 ? "" : "s");
   }
-  if (shr_line) {
-    const auto& [from, to] = *shr_line;
-    axes.plot(
-        {from.first, to.first}, {from.second, to.second},
-        {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
-    description += " and an SHR line";
-  }
-  show_figure(std::move(figure), description);
+  if (shr_line) description += " and an SHR line";
+  show_chart(draw, description);
 }
 
 void ChartView::paint_now() {
   if (canvas_ != nullptr) canvas_->repaint();
 }
 
-QImage ChartView::snapshot_picture() const {
-  if (!figure_) {
-    throw std::logic_error("No chart to write: the figure was already released");
-  }
-  const plotting::Bbox content = figure_->tight_bbox_inches().padded(kSnapshotPadIn);
-  const plotting::Bbox crop_pt{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
-                               content.y1() * 72.0};
-  return plotting::render_image(*figure_, kSnapshotDpi, crop_pt, true);
+std::shared_ptr<const plotting::Figure> ChartView::take_snapshot_figure() {
+  return std::move(snapshot_figure_);
 }
 
-void ChartView::release_figure() {
-  figure_.reset();
+void ChartView::show_chart(const ChartDrawing& draw, const std::string& description) {
+  std::shared_ptr<plotting::Figure> shown = new_chart_figure();
+  draw(*shown);
+  std::shared_ptr<plotting::Figure> snapshot = new_chart_figure();
+  draw(*snapshot);
+  show_figure(std::move(shown), description);
+  snapshot_figure_ = std::move(snapshot);
 }
 
-void ChartView::show_figure(std::shared_ptr<plotting::Figure> figure,
+void ChartView::show_figure(std::shared_ptr<const plotting::Figure> figure,
                             const std::string& description) {
   if (canvas_ != nullptr) {
     frame_chart_->layout()->removeWidget(canvas_);
@@ -223,7 +222,6 @@ void ChartView::show_figure(std::shared_ptr<plotting::Figure> figure,
   view->refresh();
   frame_chart_->layout()->addWidget(view);
   canvas_ = view;
-  figure_ = std::move(figure);
 }
 
 }  // namespace kelvora

@@ -1,10 +1,10 @@
 #pragma once
 // The chart panel: builds the chart of one update, shows it in place of the
-// previous one and writes its snapshot for the report.
+// previous one and keeps a figure of its own for the snapshot.
 
-#include <QImage>
 #include <QPointer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +39,6 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
 inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
-inline constexpr double kSnapshotDpi = 300.0;
 
 class ChartView {
  public:
@@ -64,22 +63,24 @@ class ChartView {
   // Paints the new view now, so that it is on screen before the snapshot's work starts.
   void paint_now();
 
-  // The figure of the last update drawn at kSnapshotDpi, cropped to its content, for the
-  // snapshot; the figure is only ever drawn on this thread. Throws plotting::OutputError when it
-  // cannot be drawn, std::logic_error when the figure was already released.
-  QImage snapshot_picture() const;
-
-  // Lets go of the figure's drawing resources; the view keeps showing it.
-  void release_figure();
+  // Hands over the 6 × 4 in figure of the last update for the snapshot: a figure apart from the
+  // one on screen, which this view never touches again, so that another thread may draw it.
+  // Empty when it was already handed over.
+  std::shared_ptr<const plotting::Figure> take_snapshot_figure();
 
  private:
-  // Puts a new view of the figure in place of the current one.
+  // Draws a chart onto a new figure's axes.
+  using ChartDrawing = std::function<void(plotting::Figure&)>;
+
+  // Shows the chart in place of the current one and draws it once more for the snapshot.
   // `description` tells a screen reader what the chart shows.
-  void show_figure(std::shared_ptr<plotting::Figure> figure, const std::string& description);
+  void show_chart(const ChartDrawing& draw, const std::string& description);
+  // Puts a new view of the figure in place of the current one.
+  void show_figure(std::shared_ptr<const plotting::Figure> figure, const std::string& description);
 
   QWidget* frame_chart_;
   QPointer<QWidget> canvas_;
-  std::shared_ptr<plotting::Figure> figure_;  // until released after the snapshot
+  std::shared_ptr<const plotting::Figure> snapshot_figure_;  // until handed over
 };
 
 }  // namespace kelvora

@@ -661,13 +661,12 @@ void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
 void MainWindow::finish_chart_update() {
   chart_view_->paint_now();
   start_snapshot();
-  chart_view_->release_figure();
 }
 
 void MainWindow::start_snapshot() {
   // The working directory may be read-only; the report only needs the file somewhere.
   snapshot_writer_.start(
-      chart_view_->snapshot_picture(), kSnapshotDpi,
+      chart_view_->take_snapshot_figure(),
       {std::filesystem::absolute(kSnapshotFileName), cache_directory() / kSnapshotFileName});
 }
 

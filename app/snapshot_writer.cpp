@@ -2,13 +2,17 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
+#include "plotting/figure.hpp"
 #include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 
 namespace kelvora {
 namespace {
+
+constexpr double kSnapshotPadIn = 0.1;  // white margin around the cropped content
 
 SnapshotOutcome write_to_first_taker(std::string_view bytes,
                                      const std::vector<std::filesystem::path>& destinations) {
@@ -26,7 +30,24 @@ SnapshotOutcome write_to_first_taker(std::string_view bytes,
   return {.written = {}, .error = first_failure, .superseded = false};
 }
 
+SnapshotOutcome draw_and_write(const plotting::Figure& figure,
+                               const std::vector<std::filesystem::path>& destinations) {
+  try {
+    return write_to_first_taker(plotting::encode_png(snapshot_picture(figure), kSnapshotDpi),
+                                destinations);
+  } catch (const std::exception& failure) {
+    return SnapshotOutcome{.written = {}, .error = failure.what(), .superseded = false};
+  }
+}
+
 }  // namespace
+
+QImage snapshot_picture(const plotting::Figure& figure) {
+  const plotting::Bbox content = figure.tight_bbox_inches().padded(kSnapshotPadIn);
+  const plotting::Bbox crop_pt{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
+                               content.y1() * 72.0};
+  return plotting::render_image(figure, kSnapshotDpi, crop_pt, true);
+}
 
 SnapshotWriter::SnapshotWriter(std::function<void(const SnapshotOutcome&)> on_outcome)
     : on_outcome_(std::move(on_outcome)) {
@@ -41,18 +62,15 @@ SnapshotWriter::~SnapshotWriter() {
   pool_.waitForDone();
 }
 
-void SnapshotWriter::start(QImage picture, double dpi,
+void SnapshotWriter::start(std::shared_ptr<const plotting::Figure> figure,
                            std::vector<std::filesystem::path> destinations) {
+  if (!figure) throw std::logic_error("No chart to write: the figure was already handed over");
   const std::uint64_t generation = ++latest_;
-  future_ = QtConcurrent::run(&pool_, [this, generation, picture = std::move(picture), dpi,
+  future_ = QtConcurrent::run(&pool_, [this, generation, figure = std::move(figure),
                                        destinations = std::move(destinations)] {
     if (generation != latest_.load())
       return SnapshotOutcome{.written = {}, .error = {}, .superseded = true};
-    try {
-      return write_to_first_taker(plotting::encode_png(picture, dpi), destinations);
-    } catch (const std::exception& failure) {
-      return SnapshotOutcome{.written = {}, .error = failure.what(), .superseded = false};
-    }
+    return draw_and_write(*figure, destinations);
   });
   reported_ = false;
   watcher_.setFuture(future_);

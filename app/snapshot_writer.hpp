@@ -1,6 +1,6 @@
 #pragma once
-// Encodes and writes chart snapshots away from the window's thread, so that a press returns
-// while the PNG is still being compressed.
+// Draws, encodes and writes chart snapshots away from the window's thread, so that a press
+// returns while the picture is still being drawn and compressed.
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -10,10 +10,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace plotting {
+class Figure;
+}
+
 namespace kelvora {
+
+inline constexpr double kSnapshotDpi = 300.0;
+
+// The figure drawn at kSnapshotDpi, cropped to its content with a white margin. Throws
+// plotting::OutputError when it cannot be drawn.
+QImage snapshot_picture(const plotting::Figure& figure);
 
 // Where a snapshot went; `error` says why it went nowhere.
 struct SnapshotOutcome {
@@ -22,8 +33,8 @@ struct SnapshotOutcome {
   bool superseded = false;  // a newer picture came before this one was started
 };
 
-// Writes one picture after the other on a single worker thread, so that the newest file is the
-// one left on disk; a picture not yet started when a newer one arrives is dropped. Only the
+// Draws and writes one figure after the other on a single worker thread, so that the newest file
+// is the one left on disk; a figure not yet started when a newer one arrives is dropped. Only the
 // newest write's outcome is reported, on the window's thread.
 class SnapshotWriter {
  public:
@@ -32,9 +43,11 @@ class SnapshotWriter {
   SnapshotWriter(const SnapshotWriter&) = delete;
   SnapshotWriter& operator=(const SnapshotWriter&) = delete;
 
-  // Encodes the picture as PNG at the resolution and writes it atomically to the first of the
-  // destinations that takes it (making that folder when missing).
-  void start(QImage picture, double dpi, std::vector<std::filesystem::path> destinations);
+  // Draws the snapshot picture of the figure, encodes it as PNG and writes it atomically to the
+  // first of the destinations that takes it (making that folder when missing). The worker draws
+  // the figure: nobody may change or draw it until the write is done (wait()).
+  void start(std::shared_ptr<const plotting::Figure> figure,
+             std::vector<std::filesystem::path> destinations);
   // Blocks until the newest write is done and has reported its outcome; returns at once when
   // nothing is in flight.
   void wait();

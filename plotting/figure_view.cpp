@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include "plotting/painter_renderer.hpp"
+#include "plotting/text_layout.hpp"
 
 namespace plotting {
 
@@ -46,7 +47,7 @@ const QImage& FigureView::picture() {
     // A page of the widget's size, in points at the figure's resolution.
     const Canvas page{width() * 72.0 / dpi, height() * 72.0 / dpi, dpi};
     QPainter painter(&picture_);
-    PainterRenderer renderer(painter, dpi / 72.0);
+    PainterRenderer renderer(painter, program_text_engine(), dpi / 72.0);
     figure_->draw(renderer, page, !opaque_face);
   }
   return picture_;
