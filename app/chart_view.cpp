@@ -9,8 +9,8 @@
 #include "app/number_format.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 #include "plotting/artists.hpp"
-#include "plotting/figure_view.hpp"
 
 namespace kelvora {
 namespace {
@@ -31,13 +31,14 @@ std::string pressure_caption(const ChartPressure& air) {
          format_plain_number(air.altitude_m) + " m";
 }
 
-// Draws the "ashrae" chart at the application's limits and the given pressure on the axes, with
-// the pressure written in its upper left corner, where the chart has no lines; hands the chart
-// object back for overlays; the figure stays with the caller.
-humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air) {
+// Draws the "ashrae" chart at the given limits and pressure on the axes, with the pressure
+// written in its upper left corner, where the chart has no lines; hands the chart object back
+// for overlays; the figure stays with the caller.
+humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air,
+                                const ViewLimits& limits) {
   std::shared_ptr<humigraph::ChartConfig> config = humigraph::load_config("ashrae");
-  config->limits().set_range_temp_c(kDryBulbLimits);
-  config->limits().set_range_humidity_g_kg(kHumRatioLimits);
+  config->limits().set_range_temp_c({limits.dry_bulb_min, limits.dry_bulb_max});
+  config->limits().set_range_humidity_g_kg({limits.hum_ratio_min, limits.hum_ratio_max});
   config->limits().set_pressure_kpa(air.pressure_pa / 1000);
   humigraph::Humigraph chart = humigraph::Humigraph::create(config);
   chart.plot(&axes);
@@ -106,12 +107,28 @@ void place_process_label(plotting::Axes& axes, const plotting::Figure& figure,
   }
 }
 
+// Where the chart library puts a point: at its relative humidity (above 100 % too) at the chart's
+// pressure; none where the vapour pressure reaches the total pressure.
+std::vector<ProcessPoint> point_on_chart(double dry_bulb, double rel_hum_percent, double pressure) {
+  try {
+    const double vapour = rel_hum_percent / 100 * hygrocalc::GetSatVapPres(hygrocalc::SI, dry_bulb);
+    if (vapour >= pressure) return {};
+    return {{dry_bulb, 1000.0 * hygrocalc::GetHumRatioFromVapPres(vapour, pressure)}};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // A 6 × 4 in figure; its axes go in the default place.
 std::shared_ptr<plotting::Figure> new_chart_figure() {
   return std::make_shared<plotting::Figure>(kFigureWidthIn, kFigureHeightIn);
 }
 
 }  // namespace
+
+ViewLimits home_limits() {
+  return {kDryBulbLimits[0], kDryBulbLimits[1], kHumRatioLimits[0], kHumRatioLimits[1]};
+}
 
 std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process) {
   std::string outside;
@@ -129,32 +146,36 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
 ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
   auto* layout = new QVBoxLayout(frame_chart_);
   layout->setContentsMargins(0, 0, 0, 0);
-  show_figure(std::make_shared<plotting::Figure>(), "No chart drawn yet");
+  show_figure(std::make_shared<const plotting::Figure>(), "No chart drawn yet");
 }
 
 ChartView::~ChartView() = default;
 
 void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
-  const auto draw = [&](plotting::Figure& figure) {
-    humigraph::Humigraph chart = draw_chart(figure.add_axes(), air);
+  const ChartDrawing drawing = [=](const ViewLimits& limits) {
+    std::shared_ptr<plotting::Figure> figure = new_chart_figure();
+    humigraph::Humigraph chart = draw_chart(figure->add_axes(), air, limits);
     chart.plot_points_dbt_rh(
         humigraph::Json{{"تشغيل",
                          {{"xy", {dry_bulb, rel_hum_percent}},
                           {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
         {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+    return figure;
   };
-  show_chart(draw, "Psychrometric chart at " + pressure_caption(air) + " with the point " +
-                       format_plain_number(dry_bulb) + " °C, " +
-                       format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
+  show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa),
+               "Psychrometric chart at " + pressure_caption(air) + " with the point " +
+                   format_plain_number(dry_bulb) + " °C, " +
+                   format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                              const std::vector<ChartSegment>& mixing_lines,
                              const std::optional<ChartSegment>& shr_line) {
-  // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
-  const auto draw = [&](plotting::Figure& figure) {
-    plotting::Axes& axes = figure.add_axes();
-    draw_chart(axes, air);
+  const ChartDrawing drawing = [=](const ViewLimits& limits) {
+    std::shared_ptr<plotting::Figure> figure = new_chart_figure();
+    plotting::Axes& axes = figure->add_axes();
+    draw_chart(axes, air, limits);
+    // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
     std::vector<double> dry_bulbs;
     std::vector<double> hum_ratios;
     std::vector<plotting::Bbox> placed;
@@ -163,7 +184,7 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
       axes.plot(
           {dry_bulb}, {hum_ratio},
           {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-      place_process_label(axes, figure, points[i], "P" + std::to_string(i + 1), placed);
+      place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1), placed);
       dry_bulbs.push_back(dry_bulb);
       hum_ratios.push_back(hum_ratio);
     }
@@ -180,6 +201,7 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
           {from.first, to.first}, {from.second, to.second},
           {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
     }
+    return figure;
   };
   std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -190,7 +212,7 @@ void ChartView::show_process(const std::vector<ProcessPoint>& points, const Char
                    (mixing_lines.size() == 1 ? "" : "s");
   }
   if (shr_line) description += " and an SHR line";
-  show_chart(draw, description);
+  show_drawing(drawing, air, points, description);
 }
 
 void ChartView::paint_now() {
@@ -201,13 +223,30 @@ std::shared_ptr<const plotting::Figure> ChartView::take_snapshot_figure() {
   return std::move(snapshot_figure_);
 }
 
-void ChartView::show_chart(const ChartDrawing& draw, const std::string& description) {
-  std::shared_ptr<plotting::Figure> shown = new_chart_figure();
-  draw(*shown);
-  std::shared_ptr<plotting::Figure> snapshot = new_chart_figure();
-  draw(*snapshot);
+void ChartView::set_canvas_setup(std::function<void(ChartCanvas&)> setup) {
+  canvas_setup_ = std::move(setup);
+  if (canvas_ != nullptr && canvas_setup_) canvas_setup_(*canvas_);
+}
+
+std::optional<ChartTransform> ChartView::transform() const {
+  if (canvas_ == nullptr) return std::nullopt;
+  return canvas_->transform();
+}
+
+void ChartView::set_view_limits(const ViewLimits& limits) {
+  if (drawing_ && canvas_ != nullptr) canvas_->set_figure(drawing_(limits));
+  view_limits_ = limits;
+}
+
+void ChartView::show_drawing(ChartDrawing drawing, const ChartPressure& air,
+                             std::vector<ProcessPoint> points, const std::string& description) {
+  // Drawn twice at the window's limits too: the snapshot's figure goes to another thread.
+  std::shared_ptr<plotting::Figure> shown = drawing(view_limits_);
+  snapshot_figure_ = drawing(home_limits());
   show_figure(std::move(shown), description);
-  snapshot_figure_ = std::move(snapshot);
+  drawing_ = std::move(drawing);
+  air_ = air;
+  drawn_points_ = std::move(points);
 }
 
 void ChartView::show_figure(std::shared_ptr<const plotting::Figure> figure,
@@ -216,12 +255,13 @@ void ChartView::show_figure(std::shared_ptr<const plotting::Figure> figure,
     frame_chart_->layout()->removeWidget(canvas_);
     canvas_->deleteLater();
   }
-  auto* view = new plotting::FigureView(figure, frame_chart_);
+  auto* view = new ChartCanvas(std::move(figure), frame_chart_);
   view->setAccessibleName("Psychrometric chart");
   view->setAccessibleDescription(QString::fromStdString(description));
   view->refresh();
   frame_chart_->layout()->addWidget(view);
   canvas_ = view;
+  if (canvas_setup_) canvas_setup_(*view);
 }
 
 }  // namespace kelvora

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/chart_canvas.hpp"
+
 class QWidget;
 
 namespace plotting {
@@ -18,10 +20,6 @@ class Figure;
 }
 
 namespace kelvora {
-
-// One point of a process: (dry-bulb temperature °C, humidity ratio g/kg),
-// unrounded.
-using ProcessPoint = std::pair<double, double>;
 
 // A straight line on the chart between two points.
 using ChartSegment = std::pair<ProcessPoint, ProcessPoint>;
@@ -39,6 +37,9 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
 inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
+
+// The window's own limits: -10 to 63 °C, 0 to 40 g/kg.
+ViewLimits home_limits();
 
 class ChartView {
  public:
@@ -63,24 +64,49 @@ class ChartView {
   // Paints the new view now, so that it is on screen before the snapshot's work starts.
   void paint_now();
 
-  // Hands over the 6 × 4 in figure of the last update for the snapshot: a figure apart from the
-  // one on screen, which this view never touches again, so that another thread may draw it.
-  // Empty when it was already handed over.
+  // Hands over the 6 × 4 in figure of the last update at the window's own limits, for the
+  // snapshot: a figure apart from the one on screen, which this view never touches again, so that
+  // another thread may draw it. Empty when it was already handed over.
   std::shared_ptr<const plotting::Figure> take_snapshot_figure();
 
- private:
-  // Draws a chart onto a new figure's axes.
-  using ChartDrawing = std::function<void(plotting::Figure&)>;
+  // The widget showing the chart now; every update puts a new one in its place.
+  ChartCanvas* canvas() const { return canvas_; }
+  // Called with every new canvas, and at once with the current one.
+  void set_canvas_setup(std::function<void(ChartCanvas&)> setup);
+  // Between the canvas's pixels and the chart at the canvas's size; none before the first chart.
+  std::optional<ChartTransform> transform() const;
+  // The air the chart shown is drawn for; none before the first chart.
+  const std::optional<ChartPressure>& chart_air() const { return air_; }
+  // The state points drawn, in chart coordinates: the point, or the process in its order.
+  const std::vector<ProcessPoint>& drawn_points() const { return drawn_points_; }
 
-  // Shows the chart in place of the current one and draws it once more for the snapshot.
-  // `description` tells a screen reader what the chart shows.
-  void show_chart(const ChartDrawing& draw, const std::string& description);
+  // The part of the chart in view. Every update draws at these limits; the snapshot always shows
+  // the window's own ones.
+  const ViewLimits& view_limits() const { return view_limits_; }
+  // Draws the chart shown again for the new limits (its lines generated for them); throws what
+  // the chart library throws, the view staying as it was.
+  void set_view_limits(const ViewLimits& limits);
+  void reset_view_limits() { set_view_limits(home_limits()); }
+
+ private:
+  // Draws one chart at the given limits into a new figure.
+  using ChartDrawing = std::function<std::shared_ptr<plotting::Figure>(const ViewLimits&)>;
+
+  // Draws the chart at the view's limits and puts a new canvas with it in place of the current
+  // one; `description` tells a screen reader what the chart shows.
+  void show_drawing(ChartDrawing drawing, const ChartPressure& air,
+                    std::vector<ProcessPoint> points, const std::string& description);
   // Puts a new view of the figure in place of the current one.
   void show_figure(std::shared_ptr<const plotting::Figure> figure, const std::string& description);
 
   QWidget* frame_chart_;
-  QPointer<QWidget> canvas_;
+  QPointer<ChartCanvas> canvas_;
   std::shared_ptr<const plotting::Figure> snapshot_figure_;  // until handed over
+  std::function<void(ChartCanvas&)> canvas_setup_;
+  ChartDrawing drawing_;  // of the chart shown
+  std::optional<ChartPressure> air_;
+  std::vector<ProcessPoint> drawn_points_;
+  ViewLimits view_limits_ = home_limits();
 };
 
 }  // namespace kelvora

@@ -33,6 +33,7 @@
 
 #include "app/about_dialog.hpp"
 #include "app/assets.hpp"
+#include "app/chart_pointer.hpp"
 #include "app/energy_balance.hpp"
 #include "app/process_work.hpp"
 #include "app/state_point.hpp"
@@ -52,6 +53,7 @@ constexpr int kTablePanelHeight = 360;
 const QColor kQuietBackground("#f0f5f5");
 const QColor kMessageBackground("#cee9e6");
 const QColor kNoticeBackground("#fdf1d6");
+const QColor kHighlightBackground("#ffe2bf");  // the column of the point under the pointer
 
 QFont title_font() {
   QFont font("Helvetica", 12, QFont::Bold);
@@ -288,6 +290,9 @@ class PropertyTableModel : public QAbstractTableModel {
     if (role == Qt::TextAlignmentRole) {
       return QVariant(Qt::AlignCenter);
     }
+    if (role == Qt::BackgroundRole && index.column() == highlighted_column_) {
+      return QColor(kHighlightBackground);
+    }
     if (role != Qt::DisplayRole) {
       return {};
     }
@@ -315,8 +320,17 @@ class PropertyTableModel : public QAbstractTableModel {
     endResetModel();
   }
 
+  // The column drawn marked (none: -1).
+  void set_highlighted_column(int column) {
+    const int before = std::exchange(highlighted_column_, column);
+    for (int changed : {before, column}) {
+      if (changed >= 0) emit dataChanged(index(0, changed), index(rowCount({}) - 1, changed));
+    }
+  }
+
  private:
   const PropertyData& data_;
+  int highlighted_column_ = -1;
 };
 
 MainWindow::MainWindow() {
@@ -352,11 +366,14 @@ MainWindow::MainWindow() {
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
   snapshot_path_ = std::filesystem::absolute(kSnapshotFileName);
   process_work_->build_menus(menuBar());
+  chart_pointer_ = new ChartPointer(*this, *chart_view_);
+  chart_pointer_->build_menu(menuBar());
   set_tab_order();
 }
 
 // The table model refers to data_, which goes before the widgets do.
 MainWindow::~MainWindow() {
+  delete chart_pointer_;  // before the chart view it points into
   property_table_->setModel(nullptr);
 }
 
@@ -715,6 +732,14 @@ void MainWindow::refresh_table() {
     property_table_->horizontalScrollBar()->setValue(0);
   } else {
     property_table_->scrollTo(table_model_->index(0, points), QAbstractItemView::EnsureVisible);
+  }
+}
+
+void MainWindow::highlight_point_column(std::optional<std::size_t> point) {
+  const int column = point ? static_cast<int>(*point) + 1 : -1;
+  table_model_->set_highlighted_column(column);
+  if (point) {
+    property_table_->scrollTo(table_model_->index(0, column), QAbstractItemView::EnsureVisible);
   }
 }
 

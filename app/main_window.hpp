@@ -25,6 +25,7 @@ class QTableView;
 
 namespace kelvora {
 
+class ChartPointer;
 class PropertyTableModel;
 class ProcessWork;
 
@@ -52,8 +53,12 @@ class MainWindow : public QMainWindow {
 
   // Editing, history, mixing, files and copying of the process.
   ProcessWork& process_work() { return *process_work_; }
+  // The read-out, clicks, zoom and pan of the chart.
+  ChartPointer& chart_pointer() { return *chart_pointer_; }
+  const ChartView& chart_view() const { return *chart_view_; }
 
  private:
+  friend class ChartPointer;
   friend class ProcessWork;
 
   void build_menus();
@@ -77,6 +82,8 @@ class MainWindow : public QMainWindow {
   double read_flow_rate();
 
   void refresh_table();
+  // Marks the table column of a point (0-based) and scrolls it into view; none unmarks.
+  void highlight_point_column(std::optional<std::size_t> point);
   // Empties the message line and the notice line.
   void clear_message();
   void show_message(const QString& text);
@@ -116,7 +123,8 @@ class MainWindow : public QMainWindow {
   QLabel* notice_label_ = nullptr;
   QWidget* chart_frame_ = nullptr;
   std::unique_ptr<ChartView> chart_view_;
-  ProcessWork* process_work_ = nullptr;  // a child of the window
+  ProcessWork* process_work_ = nullptr;    // a child of the window
+  ChartPointer* chart_pointer_ = nullptr;  // a child of the window
   // Declared last: goes first, waiting for its write before the window's parts go.
   SnapshotWriter snapshot_writer_{
       [this](const SnapshotOutcome& outcome) { take_snapshot_outcome(outcome); }};

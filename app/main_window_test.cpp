@@ -97,7 +97,7 @@ class MainWindowTest : public WindowTest {
     std::vector<const Kind*> found;
     for (const auto& artist : chart_axes().artists()) {
       const auto* item = dynamic_cast<const Kind*>(artist.get());
-      if (item != nullptr && item->props().color == plotting::Rgba{1, 0, 0, 1}) {
+      if (item != nullptr && item->props().color == plotting::Color{1, 0, 0, 1}) {
         found.push_back(item);
       }
     }
@@ -189,11 +189,21 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
                                                "Hide SHR Li&ne ",
                                                " ",
                                                "&Copy Table Cells Ctrl+C",
+                                               "&View:",
+                                               "Zoom &In Ctrl++",
+                                               "Zoom &Out Ctrl+-",
+                                               "&Reset Zoom Home",
+                                               "Pan &Left Alt+Left",
+                                               "Pan &Right Alt+Right",
+                                               "Pan &Up Alt+Up",
+                                               "Pan &Down Alt+Down",
+                                               " ",
+                                               "&Copy Read-out Ctrl+Shift+C",
                                                "&Help:",
                                                "&About F1"}));
 }
 
-TEST_F(MainWindowTest, OffersTheFourKindsInAFixedList) {
+TEST_F(MainWindowTest, OffersTheFiveKindsInAFixedList) {
   auto* combo = find<QComboBox>("combo1");
   EXPECT_FALSE(combo->isEditable());
   QStringList kinds;
@@ -201,8 +211,23 @@ TEST_F(MainWindowTest, OffersTheFourKindsInAFixedList) {
     kinds << combo->itemText(i);
   }
   EXPECT_EQ(kinds, QStringList({"Wet bulb Temperature (C)", "Relative Humidity (%)",
-                                "Specific Enthalpy (kJ/kg)", "Humadity Ratio (Gw/KGda)"}));
+                                "Specific Enthalpy (kJ/kg)", "Humadity Ratio (Gw/KGda)",
+                                "Dew Point Temperature (C)"}));
   EXPECT_EQ(combo->currentText(), "Wet bulb Temperature (C)");
+}
+
+TEST_F(MainWindowTest, DewPointKindFillsTheColumnOfItsState) {
+  choose_kind(4);
+  EXPECT_EQ(entry("entry_selected")->accessibleName(), "Dew point temperature (°C)");
+  type_into("entry_selected", "-5");
+  show_point();
+  ASSERT_TRUE(message().isEmpty()) << message().toStdString();
+  EXPECT_EQ(column(1), expected_column(kKindDewPoint, "25", "-5"));
+  EXPECT_EQ(cell(4, 1), "-5.0");
+  // Above the dry bulb it fails as the other kinds fail: in the message line, naming the field.
+  type_into("entry_selected", "201");
+  show_point();
+  EXPECT_EQ(message(), QString(kCalculationError) + "Dew point temperature 201 °C is above 200 °C");
 }
 
 TEST_F(MainWindowTest, TableHasElevenCentredColumnsWiderThanItsPanel) {
@@ -335,6 +360,7 @@ TEST_F(MainWindowTest, LeadingMinusWhereTheQuantityCanBeNegative) {
       {"entry_selected", 1, "7"},                                // relative humidity
       {"entry_selected", 2, "-7"},                               // enthalpy
       {"entry_selected", 3, "7"},                                // humidity ratio
+      {"entry_selected", 4, "-7"},                               // dew point
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.entry << " kind " << c.kind);
@@ -949,7 +975,7 @@ TEST_F(MainWindowTest, PointsAndTheirLabelsStandAboveEveryChartText) {
     double highest_chart_text = 0;
     for (const auto& artist : chart_axes().artists()) {
       const auto* text = dynamic_cast<const plotting::Text*>(artist.get());
-      if (text != nullptr && text->props().color != plotting::Rgba{1, 0, 0, 1}) {
+      if (text != nullptr && text->props().color != plotting::Color{1, 0, 0, 1}) {
         highest_chart_text = std::max(highest_chart_text, text->zorder());
       }
     }

@@ -41,17 +41,8 @@ std::string postscript_name(std::string_view family, FontStyle style) {
   throw std::invalid_argument("Unknown font family: " + std::string(family));
 }
 
-Rgb checked(Rgb color) {
-  for (int channel : {color.red, color.green, color.blue}) {
-    if (channel < 0 || channel > 255) {
-      throw std::invalid_argument("Colour channel outside 0 to 255: " + std::to_string(channel));
-    }
-  }
-  return color;
-}
-
-HPDF_REAL unit(int channel) {
-  return static_cast<HPDF_REAL>(channel / 255.0);
+HPDF_REAL unit(double channel) {
+  return static_cast<HPDF_REAL>(channel);
 }
 
 struct UConverterCloser {
@@ -219,20 +210,24 @@ void PdfDocument::set_font(std::string_view family, FontStyle style, double size
   style_.font = Font{postscript_name(family, style), size_pt};
 }
 
-void PdfDocument::set_text_color(Rgb color) {
-  style_.text_color = checked(color);
+void PdfDocument::set_text_color(const plotting::Color& color) {
+  style_.text_color = color.rgba();
 }
 
 void PdfDocument::set_text_color(int grey) {
-  set_text_color(Rgb{grey, grey, grey});
+  if (grey < 0 || grey > 255) {
+    throw std::invalid_argument("Grey level outside 0 to 255: " + std::to_string(grey));
+  }
+  const double level = grey / 255.0;
+  set_text_color(plotting::Color{level, level, level});
 }
 
-void PdfDocument::set_fill_color(Rgb color) {
-  style_.fill_color = checked(color);
+void PdfDocument::set_fill_color(const plotting::Color& color) {
+  style_.fill_color = color.rgba();
 }
 
-void PdfDocument::set_draw_color(Rgb color) {
-  style_.draw_color = checked(color);
+void PdfDocument::set_draw_color(const plotting::Color& color) {
+  style_.draw_color = color.rgba();
 }
 
 const PdfDocument::Font& PdfDocument::current_font() const {
@@ -264,11 +259,11 @@ void PdfDocument::draw_cell_box(double width, double height, const CellStyle& st
   if (!style.border && !style.fill) return;
   auto& lib = *library_;
   const HPDF_Page page = lib.open_page();
-  const Rgb& fill = style_.fill_color;
-  const Rgb& draw = style_.draw_color;
-  lib.check(HPDF_Page_SetRGBFill(page, unit(fill.red), unit(fill.green), unit(fill.blue)),
+  const plotting::Color& fill = style_.fill_color;
+  const plotting::Color& draw = style_.draw_color;
+  lib.check(HPDF_Page_SetRGBFill(page, unit(fill.red()), unit(fill.green()), unit(fill.blue())),
             "set the fill colour");
-  lib.check(HPDF_Page_SetRGBStroke(page, unit(draw.red), unit(draw.green), unit(draw.blue)),
+  lib.check(HPDF_Page_SetRGBStroke(page, unit(draw.red()), unit(draw.green()), unit(draw.blue())),
             "set the draw colour");
   lib.check(HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(to_points(x_)),
                                 static_cast<HPDF_REAL>(to_page_y(y_ + height)),
@@ -301,12 +296,12 @@ void PdfDocument::draw_cell_text(double width, double height, const std::string&
   if (align == Align::Right) offset = width - kCellMargin - text_width;
   const double font_size_mm = font.size_pt / kPointsPerMm;
   const double baseline = y_ + 0.5 * height + kBaselineFactor * font_size_mm;
-  const Rgb& color = style_.text_color;
+  const plotting::Color& color = style_.text_color;
 
   lib.check(HPDF_Page_BeginText(page), "begin a text");
   lib.check(HPDF_Page_SetFontAndSize(page, handle, static_cast<HPDF_REAL>(font.size_pt)),
             "set the font");
-  lib.check(HPDF_Page_SetRGBFill(page, unit(color.red), unit(color.green), unit(color.blue)),
+  lib.check(HPDF_Page_SetRGBFill(page, unit(color.red()), unit(color.green()), unit(color.blue())),
             "set the text colour");
   lib.check(HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(to_points(x_ + offset)),
                               static_cast<HPDF_REAL>(to_page_y(baseline)), encoded.c_str()),
@@ -317,8 +312,8 @@ void PdfDocument::draw_cell_text(double width, double height, const std::string&
 void PdfDocument::line(double x1, double y1, double x2, double y2) {
   auto& lib = *library_;
   const HPDF_Page page = lib.open_page();
-  const Rgb& draw = style_.draw_color;
-  lib.check(HPDF_Page_SetRGBStroke(page, unit(draw.red), unit(draw.green), unit(draw.blue)),
+  const plotting::Color& draw = style_.draw_color;
+  lib.check(HPDF_Page_SetRGBStroke(page, unit(draw.red()), unit(draw.green()), unit(draw.blue())),
             "set the draw colour");
   lib.check(HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(to_points(x1)),
                              static_cast<HPDF_REAL>(to_page_y(y1))),

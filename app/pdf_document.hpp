@@ -6,19 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "plotting/colors.hpp"
+
 namespace kelvora {
 
 enum class FontStyle { Regular, Bold, Italic };
 enum class Align { Left, Center, Right };
 // Where the cursor goes after a cell.
 enum class CursorAfter { Right, NextLine };
-
-// Colour channels from 0 to 255.
-struct Rgb {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-};
 
 struct CellStyle {
   bool border = false;
@@ -54,10 +49,12 @@ class PdfDocument {
 
   // Families "Helvetica", "Times" and "Courier".
   void set_font(std::string_view family, FontStyle style, double size_pt);
-  void set_text_color(Rgb color);
+  // Colours of three or four components in [0, 1]; the alpha is not used.
+  void set_text_color(const plotting::Color& color);
+  // A grey level from 0 (black) to 255 (white).
   void set_text_color(int grey);
-  void set_fill_color(Rgb color);
-  void set_draw_color(Rgb color);
+  void set_fill_color(const plotting::Color& color);
+  void set_draw_color(const plotting::Color& color);
 
   // A width of 0 reaches to the right margin.
   void cell(double width, double height, std::string_view text, const CellStyle& style = {});
@@ -87,9 +84,9 @@ class PdfDocument {
   };
   struct Style {
     std::optional<Font> font;
-    Rgb text_color;
-    Rgb fill_color;
-    Rgb draw_color;
+    plotting::Color text_color{0, 0, 0};
+    plotting::Color fill_color{0, 0, 0};
+    plotting::Color draw_color{0, 0, 0};
   };
   struct Library;
 

@@ -103,7 +103,7 @@ TEST(PdfDocumentCell, BorderIsAPointTwoMillimetreRectangleAroundTheCell) {
   TempDir dir;
   const auto pdf = single_cell_page(dir, 10, [](PdfDocument& document) {
     document.set_y(100);
-    document.set_fill_color({200, 220, 255});
+    document.set_fill_color({200 / 255.0, 220 / 255.0, 1});
     document.cell(45, 5, "", {.border = true, .fill = true});
   });
   const GreyPage page(pdf, 600);

@@ -154,7 +154,7 @@ PointSpec read_point(const Json& json, const std::string& where, std::size_t dep
   entered.dry_bulb = point.entry_text("dry_bulb", kDryBulbField, false);
   entered.kind = point.text("kind");
   if (std::find(kKinds.begin(), kKinds.end(), entered.kind) == kKinds.end()) {
-    refuse(point.path("kind"), as_json(entered.kind) + " is not one of the four kinds");
+    refuse(point.path("kind"), as_json(entered.kind) + " is not one of the five kinds");
   }
   entered.value = point.entry_text("value", value_field(entered.kind), false);
   spec.source = std::move(entered);

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NegativeFlow", sample_with("/flow", "-5"), "file.flow: \"-5\": Flow rate"},
         Refusal{"FlowAsNumber", sample_with("/flow", 1200), "file.flow: must be a text"},
         Refusal{"UnknownKind", sample_with("/points/0/kind", "Dew point"),
-                "file.points[0].kind: \"Dew point\" is not one of the four kinds"},
+                "file.points[0].kind: \"Dew point\" is not one of the five kinds"},
         Refusal{"EmptyValue", sample_with("/points/1/value", ""),
                 "file.points[1].value: \"\": Wet bulb"},
         Refusal{"ExponentAltitude", sample_with("/points/0/altitude", "1e3"),

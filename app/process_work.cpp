@@ -254,6 +254,13 @@ void ProcessWork::replace_selected_point() {
   if (!index) {
     return;
   }
+  if (replace_point(*index)) {
+    // The column stays chosen, so that the point can be replaced again.
+    window_.property_table_->selectColumn(static_cast<int>(*index) + 1);
+  }
+}
+
+bool ProcessWork::replace_point(std::size_t index) {
   const PointSpec point = entered_point();
   window_.clear_message();
   bool evaluated = false;
@@ -261,11 +268,11 @@ void ProcessWork::replace_selected_point() {
     evaluate_point(point);
     evaluated = true;
   });
-  if (evaluated && try_change([&] { document_.replace_point(*index, point); })) {
-    apply_state();
-    // The column stays chosen, so that the point can be replaced again.
-    window_.property_table_->selectColumn(static_cast<int>(*index) + 1);
+  if (!evaluated || !try_change([&] { document_.replace_point(index, point); })) {
+    return false;
   }
+  apply_state();
+  return true;
 }
 
 void ProcessWork::add_mixed_point(std::size_t first, std::size_t second, double first_flow,

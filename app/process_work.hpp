@@ -49,6 +49,9 @@ class ProcessWork : public QObject {
   void remove_last_point();
   void remove_selected_point();
   void replace_selected_point();
+  // Puts the point the entries describe in place of the point at `index` (0-based); false,
+  // with the message shown, when it cannot.
+  bool replace_point(std::size_t index);
   // Adds the mixed state of two points (0-based) with their volume flows in m³/h.
   void add_mixed_point(std::size_t first, std::size_t second, double first_flow,
                        double second_flow);

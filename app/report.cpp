@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Rgb kTitleBlue{0, 88, 122};
-constexpr Rgb kHeadingFill{200, 220, 255};
-constexpr Rgb kBlack{0, 0, 0};
+const plotting::Color kTitleBlue{0, 88 / 255.0, 122 / 255.0};
+const plotting::Color kHeadingFill{200 / 255.0, 220 / 255.0, 1};
+const plotting::Color kBlack{0, 0, 0};
 constexpr int kFooterGrey = 128;
 
 constexpr double kChartTop = 40;

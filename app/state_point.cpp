@@ -185,7 +185,7 @@ StatePoint from_dew_point(UnitSystem u, double Tdb, double Tdp, double P) {
 using Evaluation = StatePoint (*)(UnitSystem units, double Tdb, double value, double P);
 
 // Each second property with its window kind, its entry fields and the evaluation from the value
-// in the user's units. The dew point has no kind in the window's list.
+// in the user's units.
 struct KindRow {
   SecondProperty property;
   std::string_view kind;
@@ -201,7 +201,7 @@ const KindRow kKindRows[] = {
     {SecondProperty::RelHum, kKindRelHum, kRelHumField, kRelHumFieldIp, from_rel_hum},
     {SecondProperty::Enthalpy, kKindEnthalpy, kEnthalpyField, kEnthalpyFieldIp, from_enthalpy},
     {SecondProperty::HumRatio, kKindHumRatio, kHumRatioField, kHumRatioFieldIp, from_hum_ratio},
-    {SecondProperty::DewPoint, "", kDewPointField, kDewPointFieldIp, from_dew_point}};
+    {SecondProperty::DewPoint, kKindDewPoint, kDewPointField, kDewPointFieldIp, from_dew_point}};
 
 const KindRow& kind_row(SecondProperty property) {
   for (const KindRow& row : kKindRows) {
@@ -212,7 +212,7 @@ const KindRow& kind_row(SecondProperty property) {
 
 const KindRow& kind_row(std::string_view kind) {
   for (const KindRow& row : kKindRows) {
-    if (!row.kind.empty() && row.kind == kind) return row;
+    if (row.kind == kind) return row;
   }
   throw std::invalid_argument("Unknown kind of second property: \"" + std::string(kind) + "\"");
 }
@@ -255,6 +255,10 @@ void add_notices(UnitSystem units, const StatePoint& point, std::vector<std::str
 
 const EntryField& value_field(std::string_view kind) {
   return kind_row(kind).field;
+}
+
+SecondProperty second_property_of(std::string_view kind) {
+  return kind_row(kind).property;
 }
 
 const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property) {

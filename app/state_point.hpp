@@ -23,8 +23,9 @@ inline constexpr std::string_view kKindWetBulb = "Wet bulb Temperature (C)";
 inline constexpr std::string_view kKindRelHum = "Relative Humidity (%)";
 inline constexpr std::string_view kKindEnthalpy = "Specific Enthalpy (kJ/kg)";
 inline constexpr std::string_view kKindHumRatio = "Humadity Ratio (Gw/KGda)";
-inline constexpr std::array<std::string_view, 4> kKinds{kKindWetBulb, kKindRelHum, kKindEnthalpy,
-                                                        kKindHumRatio};
+inline constexpr std::string_view kKindDewPoint = "Dew Point Temperature (C)";
+inline constexpr std::array<std::string_view, 5> kKinds{kKindWetBulb, kKindRelHum, kKindEnthalpy,
+                                                        kKindHumRatio, kKindDewPoint};
 
 // A quantity the user types: its name in messages, its unit as shown, and whether a leading
 // minus is allowed (temperatures, enthalpies and altitudes below sea level can be negative).
@@ -77,8 +78,11 @@ double pressure_from_altitude_text(std::string_view altitude_text);
 // The same from an altitude in m (ft), in Pa (psi); messages name the given field.
 double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, double altitude);
 
-// The second property of an evaluation: the window's four kinds and the dew point.
+// The second property of an evaluation, in the order of kKinds.
 enum class SecondProperty { WetBulb, RelHum, Enthalpy, HumRatio, DewPoint };
+
+// The second property of a kind of kKinds. Throws std::invalid_argument otherwise.
+SecondProperty second_property_of(std::string_view kind);
 
 // The entry fields of the second property and of the dry bulb in a unit system.
 const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property);
@@ -90,7 +94,7 @@ const EntryField& dry_bulb_field(hygrocalc::UnitSystem units);
 StatePoint evaluate_state(hygrocalc::UnitSystem units, SecondProperty property, double dry_bulb,
                           double value, double pressure);
 
-// kind is one of kKinds; the value is in °C, %, kJ/kg or g/kg by kind; pressure in Pa.
+// kind is one of kKinds; the value is in °C, %, kJ/kg, g/kg or °C by kind; pressure in Pa.
 // Throws EntryError naming the entry whose value the property library refused, in the user's
 // units ("Relative humidity 100.5 % is above 100 %"), std::invalid_argument for an unknown kind.
 StatePoint evaluate_state_point(std::string_view kind, std::string_view dry_bulb_text,

@@ -157,6 +157,10 @@ TEST_F(StatePointTest, FailuresNameTheEntryAndItsValue) {
       {"25", kKindWetBulb, "--5", "Wet bulb temperature: \"--5\" is not a number"},
       {"25", kKindRelHum, "-5", "Relative humidity -5 % cannot be negative"},
       {"25", kKindHumRatio, "-2.5", "Humidity ratio -2.5 g/kg cannot be negative"},
+      {"25", kKindDewPoint, "-150", "Dew point temperature -150 °C is below -100 °C"},
+      {"25", kKindDewPoint, "201", "Dew point temperature 201 °C is above 200 °C"},
+      {"25", kKindDewPoint, "", "Dew point temperature: not a number"},
+      {"25", kKindDewPoint, "-", "Dew point temperature: \"-\" is not a number"},
       {"25", "Dew point", "20", "Unknown kind of second property: \"Dew point\""},
   };
   for (const Case& c : cases) {
@@ -265,6 +269,34 @@ TEST(EntryTextTest, MinusOnlyWhereTheFieldAllowsIt) {
   EXPECT_FALSE(value_field(kKindRelHum).negative_allowed);
   EXPECT_FALSE(value_field(kKindHumRatio).negative_allowed);
   EXPECT_EQ(field_caption(value_field(kKindWetBulb)), "Wet bulb temperature (°C)");
+}
+
+// The window's dew-point kind reaches the library's humidity ratio of the dew point, a leading
+// minus included, and rounds as the other kinds do.
+TEST_F(StatePointTest, DewPointKindTakesTheHumidityRatioOfTheDewPoint) {
+  struct Case {
+    const char* dry_bulb;
+    const char* dew_point;
+  };
+  const Case cases[] = {{"25", "13.86"}, {"-10", "-12.5"}, {"30", "-5"}, {"20", "22"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dry_bulb << " C, dew point " << c.dew_point);
+    const double dry_bulb = std::stod(c.dry_bulb);
+    const double dew_point = std::stod(c.dew_point);
+    const double w = hygrocalc::GetHumRatioFromTDewPoint(hygrocalc::SI, dew_point, 101325);
+    const auto values = evaluate("0", c.dry_bulb, kKindDewPoint, c.dew_point);
+    EXPECT_EQ(values[1], dry_bulb);
+    EXPECT_EQ(values[4], dew_point);  // as entered
+    EXPECT_EQ(values[5], round_to(1000 * w, 4));
+    EXPECT_EQ(values[2],
+              round_to(hygrocalc::GetTWetBulbFromHumRatio(hygrocalc::SI, dry_bulb, w, 101325), 2));
+    EXPECT_EQ(
+        values[3],
+        round_to(100 * hygrocalc::GetRelHumFromHumRatio(hygrocalc::SI, dry_bulb, w, 101325), 1));
+  }
+  // 13.86 °C is the dew point of 25 °C and 50 % (the table case above).
+  EXPECT_NEAR(evaluate("0", "25", kKindDewPoint, "13.86")[3], 50.0, 0.11);
+  EXPECT_TRUE(value_field(kKindDewPoint).negative_allowed);
 }
 
 // A dew point gives back the state it came from: the dew points of the table cases above.

@@ -7,9 +7,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "app/chart_pointer.hpp"
+#include "app/chart_view.hpp"
 #include "app/main_window.hpp"
 #include "app/process_work.hpp"
 
@@ -119,6 +122,58 @@ void BM_UndoTenthPoint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoTenthPoint)->Unit(benchmark::kMillisecond);
+
+// Where a chart spot lies on the canvas now.
+QPointF pixel_of(const Bench& bench, const kelvora::ProcessPoint& spot) {
+  return bench.window().chart_view().transform()->to_pixel(spot);
+}
+
+void send_mouse(QWidget* canvas, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &event);
+}
+
+// One move of the pointer over the chart of a shown point: the read-out of the new spot and the
+// repaint of the overlay, the cached chart image only copied.
+void BM_HoverMove(benchmark::State& state) {
+  const Bench& bench = Bench::get();
+  bench.click("radio_point");
+  bench.click("btn_point");
+  QWidget* canvas = bench.window().chart_view().canvas();
+  const QPointF spots[] = {pixel_of(bench, {22, 9}), pixel_of(bench, {31, 14})};
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    send_mouse(canvas, QEvent::MouseMove, spots[turn++ % 2], Qt::NoButton);
+    QCoreApplication::processEvents();  // the paint of the overlay
+  }
+}
+BENCHMARK(BM_HoverMove)->Unit(benchmark::kMillisecond);
+
+// A single click on the chart in point mode: the spot's state entered and Show Point run, to
+// the same turn of the event loop as BM_ShowPoint. No double-click wait: the interval is 0.
+void BM_ClickToAdd(benchmark::State& state) {
+  const Bench& bench = Bench::get();
+  bench.click("radio_point");
+  bench.click("btn_point");
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(0);
+  for (auto _ : state) {
+    QWidget* canvas = bench.window().chart_view().canvas();
+    const QPointF at = pixel_of(bench, {27, 11});
+    send_mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send_mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QCoreApplication::processEvents();  // the click's timer: the point is shown
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (bench.window().chart_view().canvas() == canvas) {
+      state.SkipWithError("the click showed no new chart");
+      break;
+    }
+  }
+  QApplication::setDoubleClickInterval(interval);
+}
+BENCHMARK(BM_ClickToAdd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

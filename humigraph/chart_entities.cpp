@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <stdexcept>
 
+#include "humigraph/families.hpp"
 #include "humigraph/log.hpp"
 #include "humigraph/util.hpp"
 
@@ -66,12 +68,20 @@ std::vector<std::string> ItemGroup::ids() const {
 
 namespace {
 
-constexpr std::array<ItemGroup ChartRegistry::*, 10> kGroupMembers{
-    &ChartRegistry::saturation,        &ChartRegistry::constant_dry_temp,
-    &ChartRegistry::constant_humidity, &ChartRegistry::constant_rh,
-    &ChartRegistry::constant_h,        &ChartRegistry::constant_v,
-    &ChartRegistry::constant_wbt,      &ChartRegistry::zones,
-    &ChartRegistry::annotations,       &ChartRegistry::layout};
+// The member holding the group at `position` of GROUP_NAMES: the families' groups come from
+// their rows, between the saturation group and the three others.
+ItemGroup ChartRegistry::*group_member(std::size_t position) {
+  const std::span<const FamilyRow> rows = family_rows();
+  if (position == 0) {
+    return &ChartRegistry::saturation;
+  }
+  if (position <= rows.size()) {
+    return rows[position - 1].items;
+  }
+  constexpr std::array<ItemGroup ChartRegistry::*, 3> kOthers{
+      &ChartRegistry::zones, &ChartRegistry::annotations, &ChartRegistry::layout};
+  return kOthers.at(position - 1 - rows.size());
+}
 
 std::size_t group_position(std::string_view name) {
   const auto& names = ChartRegistry::GROUP_NAMES;
@@ -85,17 +95,17 @@ std::size_t group_position(std::string_view name) {
 }  // namespace
 
 ItemGroup& ChartRegistry::group(std::string_view name) {
-  return this->*kGroupMembers[group_position(name)];
+  return this->*group_member(group_position(name));
 }
 
 const ItemGroup& ChartRegistry::group(std::string_view name) const {
-  return this->*kGroupMembers[group_position(name)];
+  return this->*group_member(group_position(name));
 }
 
 std::string ChartRegistry::render_tree() const {
   std::vector<std::string> sections;
   for (std::size_t position = 0; position < GROUP_NAMES.size(); ++position) {
-    const ItemGroup& items = this->*kGroupMembers[position];
+    const ItemGroup& items = this->*group_member(position);
     if (items.empty()) {
       continue;
     }

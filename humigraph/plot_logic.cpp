@@ -1,11 +1,13 @@
 #include "humigraph/plot_logic.hpp"
 #include "humigraph/plot_logic_internal.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
 
+#include "humigraph/families.hpp"
 #include "humigraph/log.hpp"
 #include "humigraph/util.hpp"
 
@@ -258,6 +260,17 @@ void replace_group_when_drawn(ItemGroup& group, const std::optional<PsychroCurve
   }
 }
 
+std::vector<const FamilyRow*> rows_in_drawing_order() {
+  std::vector<const FamilyRow*> rows;
+  for (const FamilyRow& row : family_rows()) {
+    rows.push_back(&row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const FamilyRow* left, const FamilyRow* right) {
+    return left->drawing_order < right->drawing_order;
+  });
+  return rows;
+}
+
 Json legend_label_option(const std::optional<std::string>& label) {
   Json options = Json::object();
   if (label) {
@@ -281,8 +294,7 @@ void plot_connectors(plotting::Axes& ax, const ChartAnnots& annots, ItemGroup& i
     file(items, gid, ax.plot(xs, ys, options));
 
     if (connector.outline_marker_width && *connector.outline_marker_width != 0) {
-      const Color& color = connector.style->color();
-      const Json halo = {{"color", Json::array({color[0], color[1], color[2], 0.15})},
+      const Json halo = {{"color", connector.style->color().with_alpha(0.15)},
                          {"linewidth", *connector.outline_marker_width},
                          {"solid_capstyle", "round"}};
       file(items, gid + "_outline_mark", ax.plot(xs, ys, halo));
@@ -501,12 +513,9 @@ ItemGroup apply_axis_styling(const ChartConfig& config, plotting::Axes& ax) {
 ChartRegistry plot_chart(const HumigraphModel& chart, plotting::Axes& ax,
                          std::optional<ChartRegistry> registry) {
   ChartRegistry filled = registry ? std::move(*registry) : ChartRegistry{};
-  replace_group_when_drawn(filled.constant_dry_temp, chart.constant_dry_temp_data, ax);
-  replace_group_when_drawn(filled.constant_humidity, chart.constant_humidity_data, ax);
-  replace_group_when_drawn(filled.constant_h, chart.constant_h_data, ax);
-  replace_group_when_drawn(filled.constant_v, chart.constant_v_data, ax);
-  replace_group_when_drawn(filled.constant_rh, chart.constant_rh_data, ax);
-  replace_group_when_drawn(filled.constant_wbt, chart.constant_wbt_data, ax);
+  for (const FamilyRow* row : rows_in_drawing_order()) {
+    replace_group_when_drawn(filled.*row->items, chart.*row->curves, ax);
+  }
   filled.saturation = plot_curve(chart.saturation, ax);
   for (const PsychroCurve& zone : chart.zones) {
     filled.zones.merge(plot_curve(zone, ax));

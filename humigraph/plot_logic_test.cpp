@@ -29,7 +29,7 @@ PsychroCurve curve(std::vector<double> xs, std::vector<double> ys, CurveOptions 
 }
 
 // Colours computed by scaling carry the rounding of the product; compare them to the decimals.
-void expect_colour_near(const plotting::Rgba& actual, const plotting::Rgba& expected) {
+void expect_colour_near(const plotting::Color& actual, const plotting::Color& expected) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(actual[i], expected[i], 1e-12) << "component " << i;
   }
@@ -208,7 +208,7 @@ TEST_F(PlotLogicTest, LabelColourAndOverrides) {
       line, ax_,
       {.text_label = "Limit", .va = "center", .ha = "right", .options = {{"fontsize", 7}}});
   EXPECT_EQ(styled->text(), "Limit");
-  EXPECT_EQ(styled->props().color, (plotting::Rgba{0, 0, 1, 1}));
+  EXPECT_EQ(styled->props().color, (plotting::Color{0, 0, 1, 1}));
   EXPECT_EQ(styled->props().fontsize, 7);
   EXPECT_EQ(styled->props().ha, plotting::HAlign::Right);
   EXPECT_EQ(styled->props().va, plotting::VAlign::Center);
@@ -223,7 +223,7 @@ TEST_F(PlotLogicTest, LabelColourAndOverrides) {
   EXPECT_EQ(zone_label.position(), (plotting::Point{25, 15}));
   EXPECT_EQ(zone_label.props().fontsize, 6);
   ASSERT_TRUE(zone_label.props().bbox.has_value());
-  EXPECT_EQ(zone_label.props().bbox->facecolor, (plotting::Rgba{1, 1, 1, 0.4}));
+  EXPECT_EQ(zone_label.props().bbox->facecolor, (plotting::Color{1, 1, 1, 0.4}));
 }
 
 TEST_F(PlotLogicTest, ZoneOutlines) {
@@ -246,7 +246,7 @@ TEST_F(PlotLogicTest, ZoneOutlines) {
     const auto items = plot_curve(c.zone, ax_);
     const auto& patch = artist_as<plotting::Patch>(items, items.ids().front());
     EXPECT_EQ(patch.vertices().size(), c.corners) << c.name;
-    EXPECT_EQ(patch.props().facecolor, (plotting::Rgba{1.0, 0.8, 0.0, 0.5})) << c.name;
+    EXPECT_EQ(patch.props().facecolor, (plotting::Color{1.0, 0.8, 0.0, 0.5})) << c.name;
   }
   EXPECT_THROW(add_label_to_curve(curve({1}, {1}, {.label = "p"}), ax_), std::invalid_argument);
 }
@@ -306,7 +306,7 @@ TEST_F(PlotLogicTest, AxisStylingSetsLimitsLabelsAndSides) {
   EXPECT_EQ(ax_.title().props().fontsize, 15);
   EXPECT_EQ(ax_.title().props().fontweight, plotting::FontWeight::Bold);
   EXPECT_EQ(ax_.spine("bottom").props().linewidth, 2);
-  EXPECT_EQ(ax_.spine("right").props().color, (plotting::Rgba{0.3, 0.3, 0.3, 1}));
+  EXPECT_EQ(ax_.spine("right").props().color, (plotting::Color{0.3, 0.3, 0.3, 1}));
 }
 
 std::vector<double> stepped(double from, double to, double step) {
@@ -379,7 +379,7 @@ TEST_F(PlotLogicTest, RefusedSpinePropertyIsLoggedAndSkipped) {
   _apply_spines_style(
       ax_, {{"color", "red"}, {"linewidth", 3}, {"marker", "o"}, {"linestyle", "--"}}, "bottom");
   const auto& spine = ax_.spine("bottom").props();
-  EXPECT_EQ(spine.color, (plotting::Rgba{1, 0, 0, 1}));
+  EXPECT_EQ(spine.color, (plotting::Color{1, 0, 0, 1}));
   EXPECT_EQ(spine.linewidth, 3);
   EXPECT_FALSE(spine.pattern.dashes.empty());
   const auto errors = capture.texts(log::Level::err);
@@ -458,7 +458,7 @@ TEST_F(PlotLogicTest, ConnectorsComeFirstWithTheirHalo) {
   EXPECT_EQ(connector.props().dash_capstyle, plotting::CapStyle::Round);
   EXPECT_THAT(connector.xdata(), ElementsAre(20, 30));
   const auto& halo = artist_as<plotting::Line>(items, "connector_a_b_outline_mark");
-  EXPECT_EQ(halo.props().color, (plotting::Rgba{0.855, 0.145, 0.114, 0.15}));
+  EXPECT_EQ(halo.props().color, (plotting::Color{0.855, 0.145, 0.114, 0.15}));
   EXPECT_EQ(halo.props().linewidth, 12);
   EXPECT_EQ(halo.props().solid_capstyle, plotting::CapStyle::Round);
   EXPECT_EQ(artist_as<plotting::Line>(items, "point_outlet").legend_label(), "Outlet");
@@ -477,7 +477,7 @@ TEST_F(PlotLogicTest, ScatterModeDropsMarkerSize) {
   const auto marks =
       plot_annots_dbt_rh(ax_, two_points_and_a_connector({{"start", "A"}, {"end", "B"}}, true));
   const auto& scatter = artist_as<plotting::Scatter>(marks, "point_a");
-  EXPECT_EQ(scatter.props().color, (plotting::Rgba{1, 0, 0, 1}));
+  EXPECT_EQ(scatter.props().color, (plotting::Color{1, 0, 0, 1}));
   EXPECT_EQ(scatter.props().size, plotting::ScatterProps{}.size);
 }
 

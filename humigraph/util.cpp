@@ -182,16 +182,17 @@ std::vector<double> solve_curves_with_iteration(std::string_view family_name,
 
 Color mod_color(const Color& color, double modification) {
   if (std::abs(modification) < 0.999) {
-    Color with_alpha(color.begin(), color.begin() + std::min<std::size_t>(3, color.size()));
+    std::vector<double> with_alpha(color.begin(),
+                                   color.begin() + std::min<std::size_t>(3, color.size()));
     with_alpha.push_back(modification);
-    return with_alpha;
+    return Color(std::move(with_alpha));
   }
   const double factor = 1 + modification / 100;
-  Color scaled;
+  std::vector<double> scaled;
   for (const double component : color) {
     scaled.push_back(std::clamp(component * factor, 0.0, 1.0));
   }
-  return scaled;
+  return Color(std::move(scaled));
 }
 
 }  // namespace humigraph

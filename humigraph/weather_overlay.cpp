@@ -40,7 +40,7 @@ Json cell_color(const HoursGrid& grid, std::size_t count) {
   const double t = grid.max_count > 1
                        ? (static_cast<double>(count) - 1) / static_cast<double>(grid.max_count - 1)
                        : 1.0;
-  const plotting::Rgba c = sequential_color(t);
+  const plotting::Color c = sequential_color(t);
   return Json::array({c[0], c[1], c[2], c[3]});
 }
 
@@ -93,14 +93,14 @@ HoursGrid bin_hours(const std::vector<Pair>& points, Pair origin, Pair cell) {
   return grid;
 }
 
-plotting::Rgba sequential_color(double t) {
+plotting::Color sequential_color(double t) {
   t = std::clamp(t, 0.0, 1.0) * (kAnchors.size() - 1);
   const std::size_t low = std::min(static_cast<std::size_t>(t), kAnchors.size() - 2);
   const double f = t - static_cast<double>(low);
   const auto mix = [&](std::size_t channel) {
     return kAnchors[low][channel] * (1 - f) + kAnchors[low + 1][channel] * f;
   };
-  return plotting::Rgba{mix(0), mix(1), mix(2), 1};
+  return plotting::Color{mix(0), mix(1), mix(2), 1};
 }
 
 std::vector<ZoneHours> zone_hours(const std::vector<PsychroCurve>& zones,

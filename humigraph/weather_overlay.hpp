@@ -32,7 +32,7 @@ struct HoursGrid {
 HoursGrid bin_hours(const std::vector<Pair>& points, Pair origin, Pair cell);
 
 // A sequential colour map from pale yellow (0) to dark blue (1), perceptually ordered.
-plotting::Rgba sequential_color(double t);
+plotting::Color sequential_color(double t);
 
 // The hours of the points inside a zone of the chart, and their share of all points.
 struct ZoneHours {

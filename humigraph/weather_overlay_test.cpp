@@ -34,7 +34,7 @@ TEST(WeatherOverlayTest, HoursInsideEachZone) {
 TEST(WeatherOverlayTest, TheColourMapDarkensWithTheHours) {
   double previous = 4;
   for (int step = 0; step <= 20; ++step) {
-    const plotting::Rgba c = sequential_color(step / 20.0);
+    const plotting::Color c = sequential_color(step / 20.0);
     const double lightness = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
     EXPECT_LT(lightness, previous) << step;
     previous = lightness;

@@ -110,8 +110,8 @@ void Line::set(const Json& options) {
   apply_common(props_.zorder, props_.visible);
 }
 
-Rgba Line::line_color() const {
-  return with_alpha(props_.color.value_or(Rgba{0.12, 0.47, 0.71, 1.0}), props_.alpha);
+Color Line::line_color() const {
+  return with_alpha(props_.color.value_or(Color{0.12, 0.47, 0.71, 1.0}), props_.alpha);
 }
 
 namespace {
@@ -121,10 +121,10 @@ struct MarkerPaint {
   GraphicsStyle style;
 };
 
-MarkerPaint line_marker(const LineProps& props, const Rgba& line_color, double scale) {
+MarkerPaint line_marker(const LineProps& props, const Color& line_color, double scale) {
   MarkerPaint paint;
   paint.path = marker_path(props.marker, props.markersize * scale);
-  const Rgba edge = with_alpha(props.markeredgecolor.value_or(line_color), props.alpha);
+  const Color edge = with_alpha(props.markeredgecolor.value_or(line_color), props.alpha);
   if (marker_filled(props.marker)) {
     paint.style.fill = with_alpha(props.markerfacecolor.value_or(line_color), props.alpha);
   }
@@ -152,7 +152,7 @@ void Line::draw(Renderer& renderer, const Canvas& canvas) const {
   const Axes& axes = owning_axes(*this);
   const std::vector<Point> points = page_points(data_points_pt(axes, xs_, ys_, canvas), canvas);
   const Bbox clip = to_page(axes.box_pt(canvas), canvas);
-  const Rgba color = line_color();
+  const Color color = line_color();
   GroupScope group(renderer, gid());
   if (points.size() >= 2) {
     GraphicsStyle style =
@@ -174,7 +174,7 @@ void Line::draw(Renderer& renderer, const Canvas& canvas) const {
 
 void Line::draw_legend_sample(Renderer& renderer, const Bbox& handle_box,
                               double markerscale) const {
-  const Rgba color = line_color();
+  const Color color = line_color();
   const Point center = handle_box.center();
   GraphicsStyle style = stroke_style(color, props_.linewidth, props_.pattern, props_.solid_capstyle,
                                      props_.dash_capstyle, JoinStyle::Round);
@@ -245,10 +245,10 @@ Scatter::Scatter(std::vector<Point> offsets, ScatterProps props)
 }
 
 GraphicsStyle Scatter::mark_style() const {
-  const Rgba face = with_alpha(props_.color.value_or(Rgba{0.12, 0.47, 0.71, 1.0}), props_.alpha);
+  const Color face = with_alpha(props_.color.value_or(Color{0.12, 0.47, 0.71, 1.0}), props_.alpha);
   GraphicsStyle style;
   if (marker_filled(props_.marker)) style.fill = face;
-  const Rgba edge = props_.edgecolor ? with_alpha(*props_.edgecolor, props_.alpha) : face;
+  const Color edge = props_.edgecolor ? with_alpha(*props_.edgecolor, props_.alpha) : face;
   if (props_.linewidth > 0.0 || !marker_filled(props_.marker)) style.stroke = edge;
   style.linewidth =
       marker_filled(props_.marker) ? props_.linewidth : std::max(props_.linewidth, 1.0);
@@ -469,7 +469,7 @@ void Annotation::draw(Renderer& renderer, const Canvas& canvas) const {
   GroupScope group(renderer, gid());
   const Path path = arrow_path(canvas);
   if (!path.empty()) {
-    const Rgba color = with_alpha(arrow_.color, arrow_.alpha);
+    const Color color = with_alpha(arrow_.color, arrow_.alpha);
     GraphicsStyle style;
     if (arrow_.linewidth > 0.0 || arrow_.style == ArrowStyle::OpenHead) style.stroke = color;
     style.linewidth =

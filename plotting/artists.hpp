@@ -105,7 +105,7 @@ class Line : public Artist {
   void set(const Json& options);
   std::string legend_label() const override { return props_.label; }
   // The colour actually used for the line (the given one with alpha applied).
-  Rgba line_color() const;
+  Color line_color() const;
   Bbox extent_pt(const Canvas& canvas) const override;
   void draw(Renderer& renderer, const Canvas& canvas) const override;
   // Draws a short sample of this line for a legend, centred on a page point.

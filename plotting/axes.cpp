@@ -10,7 +10,7 @@ namespace plotting {
 namespace {
 
 // The colours given in turn to lines and patches drawn without one.
-constexpr std::array<Rgba, 10> kColorCycle{{
+const std::array<Color, 10> kColorCycle{{
     {0x1f / 255.0, 0x77 / 255.0, 0xb4 / 255.0, 1.0},
     {0xff / 255.0, 0x7f / 255.0, 0x0e / 255.0, 1.0},
     {0x2c / 255.0, 0xa0 / 255.0, 0x2c / 255.0, 1.0},
@@ -49,7 +49,7 @@ std::vector<Point> zipped(const std::vector<double>& xs, const std::vector<doubl
 
 Axes::Axes(Figure& figure, AxesRect rect) : figure_(figure), rect_(rect) {
   PatchProps background;
-  background.facecolor = Rgba{1, 1, 1, 1};
+  background.facecolor = Color{1, 1, 1, 1};
   background_ = std::make_shared<Patch>(std::vector<Point>{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
                                         background, Coords::AxesFraction);
   background_->axes_ = this;
@@ -132,7 +132,7 @@ std::shared_ptr<T> Axes::adopt(std::shared_ptr<T> artist) {
   return artist;
 }
 
-Rgba Axes::next_cycle_color() {
+Color Axes::next_cycle_color() {
   return kColorCycle[cycle_index_++ % kColorCycle.size()];
 }
 

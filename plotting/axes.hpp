@@ -139,7 +139,7 @@ class Axes {
  private:
   template <typename T>
   std::shared_ptr<T> adopt(std::shared_ptr<T> artist);
-  Rgba next_cycle_color();
+  Color next_cycle_color();
   static void set_owner(Artist& artist, Axes* owner) { artist.attach(owner); }
   void place_title(const Canvas& canvas) const;
   std::vector<const Artist*> stacked() const;

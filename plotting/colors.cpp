@@ -1,10 +1,13 @@
 #include "plotting/colors.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 
 namespace plotting {
 namespace {
@@ -167,18 +170,22 @@ constexpr NamedColor kNamedColors[] = {
 };
 
 // The classic one-letter shorthands; green, cyan, magenta and yellow are the darker variants.
-constexpr std::array<std::pair<char, Rgba>, 8> kLetterColors{{
-    {'b', {0.0, 0.0, 1.0, 1.0}},
-    {'g', {0.0, 0.5, 0.0, 1.0}},
-    {'r', {1.0, 0.0, 0.0, 1.0}},
-    {'c', {0.0, 0.75, 0.75, 1.0}},
-    {'m', {0.75, 0.0, 0.75, 1.0}},
-    {'y', {0.75, 0.75, 0.0, 1.0}},
-    {'k', {0.0, 0.0, 0.0, 1.0}},
-    {'w', {1.0, 1.0, 1.0, 1.0}},
+struct LetterColor {
+  char letter;
+  std::array<double, 3> rgb;
+};
+constexpr std::array<LetterColor, 8> kLetterColors{{
+    {'b', {0.0, 0.0, 1.0}},
+    {'g', {0.0, 0.5, 0.0}},
+    {'r', {1.0, 0.0, 0.0}},
+    {'c', {0.0, 0.75, 0.75}},
+    {'m', {0.75, 0.0, 0.75}},
+    {'y', {0.75, 0.75, 0.0}},
+    {'k', {0.0, 0.0, 0.0}},
+    {'w', {1.0, 1.0, 1.0}},
 }};
 
-Rgba from_packed_rgb(std::uint32_t rgb) {
+Color from_packed_rgb(std::uint32_t rgb) {
   return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0};
 }
 
@@ -190,7 +197,7 @@ std::string to_lower_ascii(std::string_view text) {
   return lower;
 }
 
-std::optional<Rgba> named_color(std::string_view text) {
+std::optional<Color> named_color(std::string_view text) {
   const std::string lower = to_lower_ascii(text);
   const auto* found = std::lower_bound(
       std::begin(kNamedColors), std::end(kNamedColors), lower,
@@ -199,10 +206,10 @@ std::optional<Rgba> named_color(std::string_view text) {
   return from_packed_rgb(found->rgb);
 }
 
-std::optional<Rgba> letter_color(std::string_view text) {
+std::optional<Color> letter_color(std::string_view text) {
   if (text.size() != 1) return std::nullopt;
-  for (const auto& [letter, rgba] : kLetterColors) {
-    if (letter == text.front()) return rgba;
+  for (const auto& [letter, rgb] : kLetterColors) {
+    if (letter == text.front()) return Color{rgb[0], rgb[1], rgb[2], 1.0};
   }
   return std::nullopt;
 }
@@ -215,7 +222,7 @@ std::optional<int> hex_digit(char c) {
 }
 
 // "#rgb" doubles each digit; "#rrggbb" and "#rrggbbaa" take pairs.
-std::optional<Rgba> hex_color(std::string_view text) {
+std::optional<Color> hex_color(std::string_view text) {
   if (text.empty() || text.front() != '#') return std::nullopt;
   const std::string_view digits = text.substr(1);
   if (digits.size() != 3 && digits.size() != 6 && digits.size() != 8) return std::nullopt;
@@ -225,19 +232,20 @@ std::optional<Rgba> hex_color(std::string_view text) {
     if (!value) return std::nullopt;
     values.push_back(*value);
   }
-  Rgba rgba{0.0, 0.0, 0.0, 1.0};
+  std::vector<double> components;
   if (digits.size() == 3) {
-    for (std::size_t i = 0; i < 3; ++i) rgba[i] = values[i] * 17 / 255.0;
-    return rgba;
+    for (const int value : values) components.push_back(value * 17 / 255.0);
+  } else {
+    for (std::size_t i = 0; i < values.size(); i += 2) {
+      components.push_back((values[i] * 16 + values[i + 1]) / 255.0);
+    }
   }
-  for (std::size_t i = 0; i < digits.size() / 2; ++i) {
-    rgba[i] = (values[2 * i] * 16 + values[2 * i + 1]) / 255.0;
-  }
-  return rgba;
+  if (components.size() == 3) components.push_back(1.0);
+  return Color(std::move(components));
 }
 
 // Only plain decimals ("0.8", ".5", "1") count: no signs, exponents, "nan" or "inf".
-std::optional<Rgba> grey_level(std::string_view text) {
+std::optional<Color> grey_level(std::string_view text) {
   const bool plain_decimal =
       !text.empty() && text != "." &&
       std::all_of(text.begin(), text.end(),
@@ -249,7 +257,7 @@ std::optional<Rgba> grey_level(std::string_view text) {
   if (error != std::errc{} || end != text.data() + text.size() || level > 1.0) {
     return std::nullopt;
   }
-  return Rgba{level, level, level, 1.0};
+  return Color{level, level, level, 1.0};
 }
 
 std::string number_text(double value) {
@@ -269,7 +277,7 @@ std::string numbers_text(std::span<const double> values) {
 
 }  // namespace
 
-Rgba color_from_text(std::string_view text) {
+Color color_from_text(std::string_view text) {
   if (text == "none") return {0.0, 0.0, 0.0, 0.0};
   for (const auto parser : {letter_color, hex_color, grey_level, named_color}) {
     if (const auto rgba = parser(text)) return *rgba;
@@ -277,15 +285,16 @@ Rgba color_from_text(std::string_view text) {
   throw ColorError("Invalid color: '" + std::string(text) + "'");
 }
 
-Rgba color_from_numbers(std::span<const double> values) {
-  const bool in_range =
-      std::all_of(values.begin(), values.end(), [](double v) { return v >= 0.0 && v <= 1.0; });
-  if ((values.size() != 3 && values.size() != 4) || !in_range) {
-    throw ColorError("Invalid color: " + numbers_text(values));
+Color Color::rgba() const {
+  const bool in_range = std::all_of(begin(), end(), [](double v) { return v >= 0.0 && v <= 1.0; });
+  if ((size() != 3 && size() != 4) || !in_range) {
+    throw ColorError("Invalid color: " + numbers_text(components_));
   }
-  Rgba rgba{0.0, 0.0, 0.0, 1.0};
-  std::copy(values.begin(), values.end(), rgba.begin());
-  return rgba;
+  return size() == 4 ? *this : Color{red(), green(), blue(), 1.0};
+}
+
+Color Color::with_alpha(double alpha) const {
+  return Color{red(), green(), blue(), alpha};
 }
 
 std::vector<std::string_view> color_names() {

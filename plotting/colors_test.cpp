@@ -10,13 +10,14 @@
 namespace plotting {
 namespace {
 
-void expect_rgba_near(const Rgba& actual, const Rgba& expected) {
+void expect_rgba_near(const Color& actual, const Color& expected) {
+  ASSERT_EQ(actual.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "channel " << i;
 }
 
 struct TextCase {
   const char* text;
-  Rgba expected;
+  Color expected;
 };
 
 TEST(ColorFromText, ParsesEveryTextForm) {
@@ -69,22 +70,25 @@ TEST(ColorFromText, KnowsAllCssNamesSortedAndParsable) {
   for (const auto name : names) EXPECT_NO_THROW(color_from_text(name)) << name;
 }
 
-TEST(ColorFromNumbers, AcceptsThreeOrFourNumbersInRange) {
-  const std::vector<double> rgb{0.1, 0.2, 0.3};
-  const std::vector<double> rgba{0.1, 0.2, 0.3, 0.4};
-  expect_rgba_near(color_from_numbers(rgb), {0.1, 0.2, 0.3, 1.0});
-  expect_rgba_near(color_from_numbers(rgba), {0.1, 0.2, 0.3, 0.4});
+TEST(ColorRgba, AcceptsThreeOrFourNumbersInRangeAndKeepsTheGivenOnes) {
+  const Color rgb{0.1, 0.2, 0.3};
+  const Color rgba{0.1, 0.2, 0.3, 0.4};
+  expect_rgba_near(rgb.rgba(), {0.1, 0.2, 0.3, 1.0});
+  expect_rgba_near(rgba.rgba(), {0.1, 0.2, 0.3, 0.4});
+  EXPECT_EQ(rgb.size(), 3u);
+  EXPECT_EQ(rgb.alpha(), 1.0);
+  expect_rgba_near(rgb.with_alpha(0.15), {0.1, 0.2, 0.3, 0.15});
 }
 
-TEST(ColorFromNumbers, RefusesWrongCountsAndValues) {
+TEST(ColorRgba, RefusesWrongCountsAndValues) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::vector<double>> cases{{},          {0.5, 0.5},   {0.1, 0.2, 0.3, 0.4, 0.5},
                                                {1.5, 0, 0}, {-0.1, 0, 0}, {0, nan, 0}};
   for (const auto& values : cases) {
-    EXPECT_THROW(color_from_numbers(values), ColorError) << values.size();
+    EXPECT_THROW(Color(values).rgba(), ColorError) << values.size();
   }
   try {
-    color_from_numbers(std::vector<double>{1, 2, 0.5});
+    Color{1, 2, 0.5}.rgba();
     ADD_FAILURE() << "accepted";
   } catch (const ColorError& error) {
     EXPECT_STREQ(error.what(), "Invalid color: [1, 2, 0.5]");

@@ -29,13 +29,12 @@ inline Bbox intersection(const Bbox& a, const Bbox& b) {
 }
 
 // A colour with its alpha replaced when an "alpha" option was given.
-inline Rgba with_alpha(Rgba color, std::optional<double> alpha) {
-  if (alpha) color[3] = *alpha;
-  return color;
+inline Color with_alpha(const Color& color, std::optional<double> alpha) {
+  return alpha ? color.with_alpha(*alpha) : color;
 }
 
 // Stroke, dash and cap settings shared by lines, patch edges and spines.
-inline GraphicsStyle stroke_style(const Rgba& color, double width, const LinePattern& pattern,
+inline GraphicsStyle stroke_style(const Color& color, double width, const LinePattern& pattern,
                                   CapStyle solid_cap, CapStyle dash_cap, JoinStyle join) {
   GraphicsStyle style;
   if (pattern.drawn && width > 0.0) style.stroke = color;

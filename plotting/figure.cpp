@@ -33,7 +33,7 @@ const OutputFormat& format_of(const std::filesystem::path& path, const SaveProps
 
 }  // namespace
 
-Figure::Figure(double width_in, double height_in, double dpi, std::optional<Rgba> facecolor)
+Figure::Figure(double width_in, double height_in, double dpi, std::optional<Color> facecolor)
     : facecolor_(facecolor) {
   set_size_inches(width_in, height_in);
   set_dpi(dpi);

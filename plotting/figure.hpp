@@ -26,7 +26,7 @@ class Figure {
  public:
   // A figure of width × height inches; facecolor absent gives a transparent face.
   explicit Figure(double width_in = 6.4, double height_in = 4.8, double dpi = 100.0,
-                  std::optional<Rgba> facecolor = Rgba{1, 1, 1, 1});
+                  std::optional<Color> facecolor = Color{1, 1, 1, 1});
   Figure(const Figure&) = delete;
   Figure& operator=(const Figure&) = delete;
 
@@ -45,9 +45,9 @@ class Figure {
   // Sets the resolution used for pixels on screen and as the default for PNG output.
   void set_dpi(double dpi);
   // The face colour; absent for a transparent face.
-  const std::optional<Rgba>& facecolor() const { return facecolor_; }
+  const std::optional<Color>& facecolor() const { return facecolor_; }
   // Sets the face colour; absent draws no face (transparent).
-  void set_facecolor(std::optional<Rgba> facecolor) { facecolor_ = facecolor; }
+  void set_facecolor(std::optional<Color> facecolor) { facecolor_ = facecolor; }
 
   // Adds an axes at a position in figure fractions.
   Axes& add_axes(AxesRect rect = {});
@@ -84,7 +84,7 @@ class Figure {
   double width_in_;
   double height_in_;
   double dpi_;
-  std::optional<Rgba> facecolor_;
+  std::optional<Color> facecolor_;
   std::vector<std::unique_ptr<Axes>> axes_;
 };
 

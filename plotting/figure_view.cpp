@@ -36,21 +36,23 @@ const QImage& FigureView::picture() {
   if (!picture_.isNull() && picture_.size() == pixels) return picture_;
   // The page covers the whole widget: an opaque face is drawn as the picture's fill, and the
   // picture then needs no alpha, so that showing it is a plain copy.
-  const std::optional<Rgba> face = figure_ ? figure_->facecolor() : std::nullopt;
-  const bool opaque_face = face && (*face)[3] >= 1.0;
+  const Color* face = figure_ && figure_->facecolor() ? &*figure_->facecolor() : nullptr;
+  const bool opaque_face = face != nullptr && face->alpha() >= 1.0;
   picture_ = QImage(pixels, QImage::Format_RGB32);
   picture_.setDevicePixelRatio(ratio);
-  picture_.fill(opaque_face ? QColor::fromRgbF((*face)[0], (*face)[1], (*face)[2])
+  picture_.fill(opaque_face ? QColor::fromRgbF(face->red(), face->green(), face->blue())
                             : palette().color(QPalette::Window));
   if (figure_) {
-    const double dpi = figure_->dpi();
-    // A page of the widget's size, in points at the figure's resolution.
-    const Canvas page{width() * 72.0 / dpi, height() * 72.0 / dpi, dpi};
     QPainter painter(&picture_);
-    PainterRenderer renderer(painter, program_text_engine(), dpi / 72.0);
-    figure_->draw(renderer, page, !opaque_face);
+    PainterRenderer renderer(painter, program_text_engine(), figure_->dpi() / 72.0);
+    figure_->draw(renderer, page(), !opaque_face);
   }
   return picture_;
+}
+
+Canvas FigureView::page() const {
+  const double dpi = figure_ ? figure_->dpi() : 100.0;
+  return {width() * 72.0 / dpi, height() * 72.0 / dpi, dpi};
 }
 
 void FigureView::paintEvent(QPaintEvent*) {

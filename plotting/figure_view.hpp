@@ -25,6 +25,9 @@ class FigureView : public QWidget {
   QSize sizeHint() const override;
   // The picture currently shown (drawn on demand), for snapshots and tests.
   const QImage& picture();
+  // The page the figure is laid out on at the widget's size, in points at the figure's
+  // resolution; widget pixels are its points × dpi / 72, measured from the top.
+  Canvas page() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -182,7 +182,7 @@ void Legend::draw(Renderer& renderer, const Canvas& canvas) const {
   }
   TextProps label_props;
   label_props.fontsize = props_.fontsize;
-  label_props.color = props_.labelcolor.value_or(Rgba{0, 0, 0, 1});
+  label_props.color = props_.labelcolor.value_or(Color{0, 0, 0, 1});
   label_props.va = VAlign::Center;
   for (const Layout::Entry& entry : laid.entries) {
     const Bbox handle = to_page(entry.handle, canvas);

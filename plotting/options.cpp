@@ -45,7 +45,7 @@ bool boolean(const Json& value, const Where& where) {
   return value.get<bool>();
 }
 
-Rgba color(const Json& value, const Where& where) {
+Color color(const Json& value, const Where& where) {
   return parse_color_option(value, where.kind, where.key);
 }
 
@@ -581,14 +581,14 @@ double parse_font_size(const Json& value, std::string_view kind) {
   return size;
 }
 
-Rgba parse_color_option(const Json& value, std::string_view kind, std::string_view key) {
+Color parse_color_option(const Json& value, std::string_view kind, std::string_view key) {
   const Where where{kind, key};
   try {
     if (value.is_string()) return color_from_text(value.get<std::string>());
     if (value.is_array()) {
       std::vector<double> numbers;
       for (const auto& element : value) numbers.push_back(number(element, where));
-      return color_from_numbers(numbers);
+      return Color(std::move(numbers)).rgba();
     }
   } catch (const ColorError& error) {
     throw OptionError(std::string(kind) + ": invalid value for '" + std::string(key) +

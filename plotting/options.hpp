@@ -62,17 +62,17 @@ MarkerKind parse_marker(std::string_view text, std::string_view kind);
 // A font size in points, or one of the names "xx-small" … "xx-large".
 double parse_font_size(const Json& value, std::string_view kind);
 // A colour text or a list of 3–4 numbers.
-Rgba parse_color_option(const Json& value, std::string_view kind, std::string_view key);
+Color parse_color_option(const Json& value, std::string_view kind, std::string_view key);
 
 struct LineProps {
-  std::optional<Rgba> color;  // absent: the axes pick the next colour of their cycle
+  std::optional<Color> color;  // absent: the axes pick the next colour of their cycle
   double linewidth = 1.5;
   LinePattern pattern;
   std::optional<double> alpha;
   MarkerKind marker = MarkerKind::None;
   double markersize = 6.0;
-  std::optional<Rgba> markerfacecolor;
-  std::optional<Rgba> markeredgecolor;
+  std::optional<Color> markerfacecolor;
+  std::optional<Color> markeredgecolor;
   double markeredgewidth = 1.0;
   std::string label;
   std::optional<double> zorder;
@@ -82,8 +82,8 @@ struct LineProps {
 };
 
 struct PatchProps {
-  std::optional<Rgba> edgecolor;  // absent: no edge
-  std::optional<Rgba> facecolor;  // absent: the axes pick the next colour of their cycle
+  std::optional<Color> edgecolor;  // absent: no edge
+  std::optional<Color> facecolor;  // absent: the axes pick the next colour of their cycle
   double linewidth = 1.0;
   LinePattern pattern;
   std::optional<double> alpha;
@@ -97,10 +97,10 @@ struct PatchProps {
 
 struct ScatterProps {
   double size = 36.0;  // area of one mark in pt²
-  std::optional<Rgba> color;
+  std::optional<Color> color;
   MarkerKind marker = MarkerKind::Circle;
   std::optional<double> alpha;
-  std::optional<Rgba> edgecolor;  // absent: the face colour
+  std::optional<Color> edgecolor;  // absent: the face colour
   double linewidth = 1.0;
   std::string label;
   std::optional<double> zorder;
@@ -111,8 +111,8 @@ struct BoxProps {
   BoxStyle style = BoxStyle::Square;
   double pad = 4.0;                    // points
   std::optional<double> pad_fraction;  // of the font size, from "boxstyle" ",pad=…"; wins over pad
-  Rgba facecolor{1, 1, 1, 1};
-  Rgba edgecolor{0, 0, 0, 1};
+  Color facecolor{1, 1, 1, 1};
+  Color edgecolor{0, 0, 0, 1};
   double linewidth = 1.0;
   std::optional<double> alpha;
 };
@@ -120,7 +120,7 @@ struct BoxProps {
 struct TextProps {
   double fontsize = 10.0;
   FontWeight fontweight = FontWeight::Normal;
-  Rgba color{0, 0, 0, 1};
+  Color color{0, 0, 0, 1};
   std::optional<double> alpha;
   HAlign ha = HAlign::Left;
   VAlign va = VAlign::Baseline;
@@ -133,7 +133,7 @@ struct TextProps {
 
 struct ArrowProps {
   ArrowStyle style = ArrowStyle::FilledHead;
-  Rgba color{0, 0, 0, 1};
+  Color color{0, 0, 0, 1};
   double linewidth = 1.0;
   std::optional<double> alpha;
   double shrink = 2.0;  // points pulled in at both ends
@@ -144,8 +144,8 @@ struct LegendProps {
   double markerscale = 1.0;
   bool frameon = true;
   bool fancybox = true;
-  Rgba edgecolor{0.8, 0.8, 0.8, 1.0};
-  Rgba facecolor{1, 1, 1, 1};
+  Color edgecolor{0.8, 0.8, 0.8, 1.0};
+  Color facecolor{1, 1, 1, 1};
   double framealpha = 0.8;
   double fontsize = 10.0;
   double labelspacing = 0.5;  // in font sizes, as are the lengths below
@@ -156,22 +156,22 @@ struct LegendProps {
   double columnspacing = 2.0;
   int ncols = 1;
   std::string title;
-  std::optional<Rgba> labelcolor;
+  std::optional<Color> labelcolor;
 };
 
 struct TickParams {
   TickDirection direction = TickDirection::Out;
-  Rgba color{0, 0, 0, 1};
+  Color color{0, 0, 0, 1};
   double length = 3.5;
   double width = 0.8;
   double labelsize = 10.0;
-  Rgba labelcolor{0, 0, 0, 1};
+  Color labelcolor{0, 0, 0, 1};
   double pad = 3.5;
   double labelrotation = 0.0;
 };
 
 struct SpineProps {
-  Rgba color{0, 0, 0, 1};
+  Color color{0, 0, 0, 1};
   double linewidth = 0.8;
   LinePattern pattern;
   bool visible = true;

@@ -19,16 +19,16 @@ std::string error_of(const std::function<void()>& call) {
 TEST(Json, ShortFormsReachTheirLongNames) {
   const LineProps line = parse_line_options(
       {{"c", "r"}, {"lw", 2.5}, {"ls", "--"}, {"ms", 9}, {"mfc", "w"}, {"mec", "k"}});
-  EXPECT_EQ(line.color, (Rgba{1, 0, 0, 1}));
+  EXPECT_EQ(line.color, (Color{1, 0, 0, 1}));
   EXPECT_EQ(line.linewidth, 2.5);
   EXPECT_EQ(line.pattern.dashes, (std::vector<double>{3.7, 1.6}));
   EXPECT_EQ(line.markersize, 9);
-  EXPECT_EQ(line.markerfacecolor, (Rgba{1, 1, 1, 1}));
-  EXPECT_EQ(line.markeredgecolor, (Rgba{0, 0, 0, 1}));
+  EXPECT_EQ(line.markerfacecolor, (Color{1, 1, 1, 1}));
+  EXPECT_EQ(line.markeredgecolor, (Color{0, 0, 0, 1}));
 
   const PatchProps patch = parse_patch_options({{"ec", "b"}, {"fc", "0.5"}});
-  EXPECT_EQ(patch.edgecolor, (Rgba{0, 0, 1, 1}));
-  EXPECT_EQ(patch.facecolor, (Rgba{0.5, 0.5, 0.5, 1}));
+  EXPECT_EQ(patch.edgecolor, (Color{0, 0, 1, 1}));
+  EXPECT_EQ(patch.facecolor, (Color{0.5, 0.5, 0.5, 1}));
   const PatchProps both = parse_patch_options({{"color", {0.1, 0.2, 0.3}}});
   EXPECT_EQ(both.edgecolor, both.facecolor);
 }
@@ -36,7 +36,7 @@ TEST(Json, ShortFormsReachTheirLongNames) {
 TEST(Json, LaterKeysWinAndNullKeepsTheDefault) {
   const LineProps line =
       parse_line_options({{"color", "red"}, {"c", "blue"}, {"linewidth", nullptr}});
-  EXPECT_EQ(line.color, (Rgba{0, 0, 1, 1}));
+  EXPECT_EQ(line.color, (Color{0, 0, 1, 1}));
   EXPECT_EQ(line.linewidth, 1.5);
 }
 
@@ -166,7 +166,7 @@ TEST(Json, TextOptionsTakeNamesBoxesAndBackgrounds) {
   ASSERT_TRUE(background.bbox.has_value());
   EXPECT_EQ(background.bbox->style, BoxStyle::Square);
   EXPECT_EQ(background.bbox->pad, 4.0);
-  EXPECT_EQ(background.bbox->facecolor, (Rgba{1, 1, 1, 0.4}));
+  EXPECT_EQ(background.bbox->facecolor, (Color{1, 1, 1, 0.4}));
 }
 
 TEST(Json, SpinePropertiesAreSetByNameOnly) {
@@ -174,7 +174,7 @@ TEST(Json, SpinePropertiesAreSetByNameOnly) {
   set_spine_property(spine, "color", "red");
   set_spine_property(spine, "linewidth", 2);
   set_spine_property(spine, "visible", false);
-  EXPECT_EQ(spine.color, (Rgba{1, 0, 0, 1}));
+  EXPECT_EQ(spine.color, (Color{1, 0, 0, 1}));
   EXPECT_EQ(spine.linewidth, 2.0);
   EXPECT_FALSE(spine.visible);
   EXPECT_EQ(error_of([&] { set_spine_property(spine, "marker", "o"); }),

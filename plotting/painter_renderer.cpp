@@ -20,8 +20,8 @@
 namespace plotting {
 namespace {
 
-QColor qt_color(const Rgba& rgba) {
-  return QColor::fromRgbF(rgba[0], rgba[1], rgba[2], rgba[3]);
+QColor qt_color(const Color& color) {
+  return QColor::fromRgbF(color.red(), color.green(), color.blue(), color.alpha());
 }
 
 QPainterPath qt_path(const Path& path) {
@@ -199,7 +199,7 @@ const QRawFont& PainterRenderer::raw_font(FontFace face) {
 }
 
 void PainterRenderer::draw_text(const TextLayout& layout, Point origin, double degrees,
-                                const Rgba& color) {
+                                const Color& color) {
   painter_.save();
   painter_.setClipping(false);
   painter_.translate(origin.x, origin.y);

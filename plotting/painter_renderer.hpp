@@ -25,7 +25,7 @@ class PainterRenderer : public Renderer {
   void draw_markers(const Path& marker, const std::vector<Point>& positions,
                     const GraphicsStyle& style) override;
   void draw_text(const TextLayout& layout, Point origin, double degrees,
-                 const Rgba& color) override;
+                 const Color& color) override;
 
  private:
   void apply_style(const GraphicsStyle& style);

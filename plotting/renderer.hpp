@@ -57,8 +57,8 @@ class Path {
 
 // How a path is painted; lengths in points.
 struct GraphicsStyle {
-  std::optional<Rgba> fill;    // absent: not filled
-  std::optional<Rgba> stroke;  // absent: not stroked
+  std::optional<Color> fill;    // absent: not filled
+  std::optional<Color> stroke;  // absent: not stroked
   double linewidth = 1.0;
   std::vector<double> dashes;  // on/off lengths in points, already scaled by the width
   CapStyle cap = CapStyle::Butt;
@@ -98,7 +98,7 @@ class Renderer {
                             const GraphicsStyle& style) = 0;
   // Draws laid-out text with its origin at a page point, turned counter-clockwise by degrees.
   virtual void draw_text(const TextLayout& layout, Point origin, double degrees,
-                         const Rgba& color) = 0;
+                         const Color& color) = 0;
 };
 
 }  // namespace plotting

@@ -15,13 +15,13 @@
 namespace plotting {
 namespace {
 
-std::string hex_color(const Rgba& rgba) {
+std::string hex_color(const Color& color) {
   char buffer[8];
   const auto channel = [](double value) {
     return static_cast<unsigned>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
   };
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(rgba[0]), channel(rgba[1]),
-                channel(rgba[2]));
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(color.red()),
+                channel(color.green()), channel(color.blue()));
   return buffer;
 }
 
@@ -94,13 +94,13 @@ std::string paint_attributes(const GraphicsStyle& style) {
   };
   if (style.fill) {
     add("fill", hex_color(*style.fill));
-    if ((*style.fill)[3] < 1.0) add("fill-opacity", svg_number((*style.fill)[3]));
+    if (style.fill->alpha() < 1.0) add("fill-opacity", svg_number(style.fill->alpha()));
   } else {
     add("fill", "none");
   }
   if (!style.stroke || style.linewidth <= 0.0) return attributes;
   add("stroke", hex_color(*style.stroke));
-  if ((*style.stroke)[3] < 1.0) add("stroke-opacity", svg_number((*style.stroke)[3]));
+  if (style.stroke->alpha() < 1.0) add("stroke-opacity", svg_number(style.stroke->alpha()));
   add("stroke-width", svg_number(style.linewidth));
   if (style.cap != CapStyle::Butt) add("stroke-linecap", cap_name(style.cap));
   if (style.join != JoinStyle::Miter) add("stroke-linejoin", join_name(style.join));
@@ -261,7 +261,7 @@ void SvgRenderer::draw_markers(const Path& marker, const std::vector<Point>& pos
 }
 
 void SvgRenderer::draw_text(const TextLayout& layout, Point origin, double degrees,
-                            const Rgba& color) {
+                            const Color& color) {
   indent();
   body_ += "<text x=\"" + svg_number(origin.x) + "\" y=\"" + svg_number(origin.y) + "\"";
   if (svg_number(degrees) != "0") {
@@ -269,7 +269,7 @@ void SvgRenderer::draw_text(const TextLayout& layout, Point origin, double degre
              svg_number(origin.y) + ")\"";
   }
   body_ += " fill=\"" + hex_color(color) + "\"";
-  if (color[3] < 1.0) body_ += " fill-opacity=\"" + svg_number(color[3]) + "\"";
+  if (color.alpha() < 1.0) body_ += " fill-opacity=\"" + svg_number(color.alpha()) + "\"";
   // The text element carries the font of its first run, so a style sheet addressing text
   // restyles it; a run states only what differs from that.
   const GlyphRun* base = layout.runs.empty() ? nullptr : &layout.runs.front();

@@ -21,7 +21,7 @@ class SvgRenderer : public Renderer {
   void draw_markers(const Path& marker, const std::vector<Point>& positions,
                     const GraphicsStyle& style) override;
   void draw_text(const TextLayout& layout, Point origin, double degrees,
-                 const Rgba& color) override;
+                 const Color& color) override;
   // The finished document.
   std::string document() const;
 

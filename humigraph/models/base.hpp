@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "plotting/colors.hpp"
 #include "plotting/json.hpp"
 
 namespace humigraph {
 
+using plotting::Color;
 using plotting::Json;
 
-// Colour: three or four numbers in [0, 1] (red, green, blue, optional alpha).
-using Color = std::vector<double>;
 using Pair = std::array<double, 2>;
 
 // The one error of record validation. `field` is empty for checks on the whole record and
@@ -372,7 +372,41 @@ struct RecordFields {
     });
     return written;
   }
+
+  // The records held directly by the fields, in field order: what change tracking reaches.
+  template <typename Record>
+  static std::vector<const BaseConfig*> nested(const Record& record) {
+    std::vector<const BaseConfig*> found;
+    Record::visit_fields(record,
+                         [&](std::string_view, const auto& member) { add_nested(found, member); });
+    return found;
+  }
+
+ private:
+  template <typename T>
+  static void add_nested(std::vector<const BaseConfig*>&, const T&) {}
+  template <typename T>
+  static void add_nested(std::vector<const BaseConfig*>& found, const Nested<T>& held) {
+    found.push_back(&*held);
+  }
+  template <typename T>
+  static void add_nested(std::vector<const BaseConfig*>& found,
+                         const std::optional<Nested<T>>& held) {
+    if (held) {
+      found.push_back(&**held);
+    }
+  }
 };
 
 }  // namespace detail
+
+// A change-tracked record whose fields are listed once, in its visit_fields(): the nested
+// records that change tracking reaches are found through that list, so a nested field added to
+// the list is tracked without further bookkeeping. Instantiated explicitly beside the record's
+// visit_fields().
+template <typename Derived>
+class FieldRecord : public BaseConfig {
+ protected:
+  std::vector<const BaseConfig*> nested_records() const final;
+};
 }  // namespace humigraph

@@ -18,19 +18,6 @@ constexpr std::array<std::pair<ZoneKind, std::string_view>, 5> kZoneKindNames{{
     {ZoneKind::xy_points, "xy-points"},
 }};
 
-ZoneKind zone_kind_from_text(const Json& value) {
-  const std::string text = detail::JsonValue<std::string>::read(value);
-  for (const auto& [kind, name] : kZoneKindNames) {
-    if (name == text) {
-      return kind;
-    }
-  }
-  throw std::invalid_argument(
-      fmt::format("Input should be 'dbt-rh', 'enthalpy-rh', 'volume-rh', 'dbt-wmax' or "
-                  "'xy-points', got '{}'",
-                  text));
-}
-
 // The shape rules of a zone: at least two points of each coordinate, as many of one as of
 // the other, and for every kind but "xy-points" exactly two ordered bounds.
 void check_zone_shape(ZoneKind kind, const std::vector<double>& xs, const std::vector<double>& ys) {
@@ -50,10 +37,28 @@ void check_zone_shape(ZoneKind kind, const std::vector<double>& xs, const std::v
 
 }  // namespace
 
+template <typename Derived>
+std::vector<const BaseConfig*> FieldRecord<Derived>::nested_records() const {
+  return detail::RecordFields::nested(static_cast<const Derived&>(*this));
+}
+
 std::string_view zone_kind_name(ZoneKind kind) {
   const auto found = std::find_if(kZoneKindNames.begin(), kZoneKindNames.end(),
                                   [kind](const auto& entry) { return entry.first == kind; });
   return found->second;
+}
+
+ZoneKind detail::JsonValue<ZoneKind>::read(const Json& value) {
+  const std::string text = detail::JsonValue<std::string>::read(value);
+  for (const auto& [kind, name] : kZoneKindNames) {
+    if (name == text) {
+      return kind;
+    }
+  }
+  throw std::invalid_argument(
+      fmt::format("Input should be 'dbt-rh', 'enthalpy-rh', 'volume-rh', 'dbt-wmax' or "
+                  "'xy-points', got '{}'",
+                  text));
 }
 
 // ChartFigure
@@ -82,16 +87,6 @@ ChartFigure ChartFigure::from_json(const Json& values) {
 
 Json ChartFigure::to_json() const {
   return detail::RecordFields::write(*this);
-}
-
-std::vector<const BaseConfig*> ChartFigure::nested_records() const {
-  std::vector<const BaseConfig*> nested{&*x_axis_, &*x_axis_labels_, &*y_axis_, &*y_axis_labels_};
-  for (const auto* ticks : {x_axis_ticks(), y_axis_ticks()}) {
-    if (ticks != nullptr) {
-      nested.push_back(ticks);
-    }
-  }
-  return nested;
 }
 
 // ChartLimits
@@ -134,7 +129,7 @@ ChartZone ChartZone::from_json(const Json& values) {
   std::optional<std::string> label;
   reader.read("label", label);
   ZoneKind zone_type = ZoneKind::xy_points;
-  reader.read_with("zone_type", zone_type, zone_kind_from_text);
+  reader.read("zone_type", zone_type);
   auto style = reader.required<ZoneStyle>("style");
   AnnotationStyle annotation_style;
   reader.read("annotation_style", annotation_style);
@@ -142,13 +137,18 @@ ChartZone ChartZone::from_json(const Json& values) {
                    std::move(label), std::move(annotation_style));
 }
 
+template <typename Self, typename Visit>
+void ChartZone::visit_fields(Self& self, Visit&& visit) {
+  visit("points_x", self.points_x_);
+  visit("points_y", self.points_y_);
+  visit("label", self.label_);
+  visit("zone_type", self.zone_type_);
+  visit("style", self.style_);
+  visit("annotation_style", self.annotation_style_);
+}
+
 Json ChartZone::to_json() const {
-  return {{"points_x", points_x_},
-          {"points_y", points_y_},
-          {"label", detail::JsonValue<std::optional<std::string>>::write(label_)},
-          {"zone_type", zone_kind_name(zone_type_)},
-          {"style", style_->to_json()},
-          {"annotation_style", annotation_style_->to_json()}};
+  return detail::RecordFields::write(*this);
 }
 
 void ChartZone::set_points_x(std::vector<double> points_x) {
@@ -170,10 +170,6 @@ void ChartZone::set_zone_type(ZoneKind zone_type) {
   check_zone_shape(zone_type, points_x_, points_y_);
   zone_type_ = zone_type;
   mark_changed();
-}
-
-std::vector<const BaseConfig*> ChartZone::nested_records() const {
-  return {&*style_, &*annotation_style_};
 }
 
 // ChartZones
@@ -293,22 +289,12 @@ Json ChartConfig::to_json() const {
   return detail::RecordFields::write(*this);
 }
 
-std::vector<const BaseConfig*> ChartConfig::nested_records() const {
-  return {&*figure_,
-          &*limits_,
-          &*saturation_,
-          &*constant_rh_,
-          &*constant_v_,
-          &*constant_h_,
-          &*constant_wet_temp_,
-          &*constant_dry_temp_,
-          &*constant_humidity_,
-          &*constant_v_annotation_,
-          &*constant_h_annotation_,
-          &*constant_wet_temp_annotation_,
-          &*constant_rh_annotation_,
-          &*chart_params_};
-}
+template class FieldRecord<ChartFigure>;
+template class FieldRecord<ChartLimits>;
+template class FieldRecord<ChartZone>;
+template class FieldRecord<ChartZones>;
+template class FieldRecord<ChartParams>;
+template class FieldRecord<ChartConfig>;
 
 const ChartZones DEFAULT_ZONES({
     ChartZone({23, 25}, {45, 60}, ZoneStyle({1.0, 0.749, 0.0, 0.8}, {1.0, 0.749, 0.0, 0.5}),

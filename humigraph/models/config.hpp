@@ -13,7 +13,7 @@
 namespace humigraph {
 
 // The figure and its axes.
-class ChartFigure : public BaseConfig {
+class ChartFigure : public FieldRecord<ChartFigure> {
  public:
   static constexpr std::string_view record_name = "ChartFigure";
 
@@ -38,9 +38,6 @@ class ChartFigure : public BaseConfig {
   // Plotting area as figure fractions: left, bottom, width, height.
   HUMIGRAPH_TRACKED_FIELD(std::vector<double>, position)
 
- protected:
-  std::vector<const BaseConfig*> nested_records() const override;
-
  private:
   friend struct detail::RecordFields;
   template <typename Self, typename Visit>
@@ -63,7 +60,7 @@ class ChartFigure : public BaseConfig {
 };
 
 // The visible ranges and the air pressure.
-class ChartLimits : public BaseConfig {
+class ChartLimits : public FieldRecord<ChartLimits> {
  public:
   static constexpr std::string_view record_name = "ChartLimits";
 
@@ -96,8 +93,14 @@ enum class ZoneKind { dbt_rh, enthalpy_rh, volume_rh, dbt_wmax, xy_points };
 // "dbt-rh", "enthalpy-rh", "volume-rh", "dbt-wmax", "xy-points".
 std::string_view zone_kind_name(ZoneKind kind);
 
+template <>
+struct detail::JsonValue<ZoneKind> {
+  static ZoneKind read(const Json& value);
+  static Json write(ZoneKind kind) { return zone_kind_name(kind); }
+};
+
 // One styled zone. Its points are checked against its kind whenever they change.
-class ChartZone : public BaseConfig {
+class ChartZone : public FieldRecord<ChartZone> {
  public:
   static constexpr std::string_view record_name = "ChartZone";
 
@@ -118,10 +121,11 @@ class ChartZone : public BaseConfig {
   HUMIGRAPH_NESTED_FIELD(ZoneStyle, style)
   HUMIGRAPH_NESTED_FIELD(AnnotationStyle, annotation_style)
 
- protected:
-  std::vector<const BaseConfig*> nested_records() const override;
-
  private:
+  friend struct detail::RecordFields;
+  template <typename Self, typename Visit>
+  static void visit_fields(Self& self, Visit&& visit);
+
   std::vector<double> points_x_;
   std::vector<double> points_y_;
   std::optional<std::string> label_;
@@ -131,7 +135,7 @@ class ChartZone : public BaseConfig {
 };
 
 // A list of zones: the record of a zones file.
-class ChartZones : public BaseConfig {
+class ChartZones : public FieldRecord<ChartZones> {
  public:
   static constexpr std::string_view record_name = "ChartZones";
 
@@ -172,7 +176,7 @@ struct detail::JsonValue<Derivation> {
 };
 
 // Which curve families are generated, their labels and spacing, and the zones.
-class ChartParams : public BaseConfig {
+class ChartParams : public FieldRecord<ChartParams> {
  public:
   static constexpr std::string_view record_name = "ChartParams";
 
@@ -281,7 +285,7 @@ class ChartParams : public BaseConfig {
 };
 
 // The whole configuration of one chart.
-class ChartConfig : public BaseConfig {
+class ChartConfig : public FieldRecord<ChartConfig> {
  public:
   static constexpr std::string_view record_name = "ChartConfig";
 
@@ -310,9 +314,6 @@ class ChartConfig : public BaseConfig {
   double w_min() const { return limits().range_humidity_g_kg()[0]; }
   double w_max() const { return limits().range_humidity_g_kg()[1]; }
 
- protected:
-  std::vector<const BaseConfig*> nested_records() const override;
-
  private:
   friend struct detail::RecordFields;
   template <typename Self, typename Visit>
@@ -333,6 +334,13 @@ class ChartConfig : public BaseConfig {
   Nested<AnnotationStyle> constant_rh_annotation_ = AnnotationStyle(10.0);
   Nested<ChartParams> chart_params_ = ChartParams();
 };
+
+extern template class FieldRecord<ChartFigure>;
+extern template class FieldRecord<ChartLimits>;
+extern template class FieldRecord<ChartZone>;
+extern template class FieldRecord<ChartZones>;
+extern template class FieldRecord<ChartParams>;
+extern template class FieldRecord<ChartConfig>;
 
 // The built-in comfort zones "Summer" and "Winter".
 extern const ChartZones DEFAULT_ZONES;

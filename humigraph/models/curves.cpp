@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "humigraph/families.hpp"
 #include "humigraph/models/validators.hpp"
 
 namespace humigraph {
@@ -181,29 +182,24 @@ HumigraphModel HumigraphModel::from_json(const Json& values) {
   const double pressure = reader.required<double>("pressure");
   HumigraphModel model(unit_system_si, altitude_m, pressure,
                        reader.required<PsychroCurve>("saturation"));
-  reader.read("constant_dry_temp_data", model.constant_dry_temp_data);
-  reader.read("constant_humidity_data", model.constant_humidity_data);
-  reader.read("constant_rh_data", model.constant_rh_data);
-  reader.read("constant_h_data", model.constant_h_data);
-  reader.read("constant_v_data", model.constant_v_data);
-  reader.read("constant_wbt_data", model.constant_wbt_data);
+  for (const FamilyRow& row : family_rows()) {
+    reader.read(row.model_field, model.*row.curves);
+  }
   reader.read("zones", model.zones);
   return model;
 }
 
 Json HumigraphModel::to_json() const {
-  using Family = JsonValue<std::optional<PsychroCurves>>;
-  return {{"unit_system_si", unit_system_si},
-          {"altitude_m", altitude_m},
-          {"pressure", pressure},
-          {"saturation", saturation.to_json()},
-          {"constant_dry_temp_data", Family::write(constant_dry_temp_data)},
-          {"constant_humidity_data", Family::write(constant_humidity_data)},
-          {"constant_rh_data", Family::write(constant_rh_data)},
-          {"constant_h_data", Family::write(constant_h_data)},
-          {"constant_v_data", Family::write(constant_v_data)},
-          {"constant_wbt_data", Family::write(constant_wbt_data)},
-          {"zones", JsonValue<std::vector<PsychroCurve>>::write(zones)}};
+  Json written = {{"unit_system_si", unit_system_si},
+                  {"altitude_m", altitude_m},
+                  {"pressure", pressure},
+                  {"saturation", saturation.to_json()}};
+  for (const FamilyRow& row : family_rows()) {
+    written[std::string(row.model_field)] =
+        JsonValue<std::optional<PsychroCurves>>::write(this->*row.curves);
+  }
+  written["zones"] = JsonValue<std::vector<PsychroCurve>>::write(zones);
+  return written;
 }
 
 }  // namespace humigraph

@@ -8,11 +8,10 @@ namespace humigraph {
 
 Color parse_color(const Json& raw) {
   if (raw.is_string()) {
-    const plotting::Rgba rgba = plotting::color_from_text(raw.get<std::string>());
-    return Color(rgba.begin(), rgba.end());
+    return plotting::color_from_text(raw.get<std::string>());
   }
   if (raw.is_array()) {
-    return detail::JsonValue<std::vector<double>>::read(raw);
+    return Color(detail::JsonValue<std::vector<double>>::read(raw));
   }
   throw std::invalid_argument("expected a colour text or a list of numbers, got " +
                               std::string(raw.type_name()));

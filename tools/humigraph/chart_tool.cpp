@@ -511,7 +511,7 @@ void draw_overlays(Humigraph& chart, const ToolOptions& options, std::ostream& o
                        {"markerscale", fontsize / kChartMarkerSize}});
   }
   if (!library_look && !options.transparent) {
-    chart.figure()->set_facecolor(plotting::Rgba{1, 1, 1, 1});
+    chart.figure()->set_facecolor(plotting::Color{1, 1, 1, 1});
   }
 }
 

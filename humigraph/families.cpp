@@ -1,0 +1,194 @@
+#include "humigraph/families.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "humigraph/chartdata.hpp"
+#include "humigraph/family_ranges.hpp"
+#include "humigraph/util.hpp"
+
+namespace humigraph {
+
+namespace {
+
+template <typename Number>
+std::vector<double> as_doubles(const std::vector<Number>& values) {
+  return {values.begin(), values.end()};
+}
+
+// The values whose lines carry a label: the configured ones; with label placement "auto", when
+// fewer than three configured ones lie within the family's values (a narrow or shifted chart),
+// every k-th line so that about seven remain, and placement then keeps the labels that find a
+// free place.
+std::vector<double> labelled(const ChartParams& params, const std::vector<double>& configured,
+                             const std::vector<double>& all) {
+  constexpr std::size_t kFewestLabels = 3;
+  constexpr std::size_t kMostLabels = 7;
+  if (params.label_placement() != Derivation::automatic || all.empty()) {
+    return configured;
+  }
+  const double lowest = *std::min_element(all.begin(), all.end()) - 1e-9;
+  const double highest = *std::max_element(all.begin(), all.end()) + 1e-9;
+  const auto within = std::count_if(configured.begin(), configured.end(), [&](double value) {
+    return lowest <= value && value <= highest;
+  });
+  if (static_cast<std::size_t>(within) >= kFewestLabels) {
+    return configured;
+  }
+  const std::size_t every = (all.size() + kMostLabels - 1) / kMostLabels;
+  std::vector<double> thinned;
+  for (std::size_t i = 0; i < all.size(); i += every) {
+    thinned.push_back(all[i]);
+  }
+  return thinned;
+}
+
+LabelledFamilyOptions labelled_options(const FamilyInputs& in, std::vector<double> label_values,
+                                       double label_loc) {
+  return {.label_values = std::move(label_values),
+          .label_loc = label_loc,
+          .family_label = in.family_label,
+          .annotation_style = in.label_style};
+}
+
+std::optional<PsychroCurves> dry_bulb_lines(const FamilyInputs& in) {
+  const ChartConfig& config = in.config;
+  std::vector<double> temps =
+      stepped_range(config.dbt_min(), config.dbt_max(), config.chart_params().constant_temp_step());
+  if (in.dbt_min_seen) {
+    std::erase_if(temps, [&](double temp) { return temp <= *in.dbt_min_seen; });
+  }
+  return make_constant_dry_bulb_v_lines(in.chart.unit_system(), config.w_min(), in.chart.pressure,
+                                        temps, in.style, in.family_label);
+}
+
+std::optional<PsychroCurves> humidity_ratio_lines(const FamilyInputs& in) {
+  const ChartConfig& config = in.config;
+  const double step = config.chart_params().constant_humid_step();
+  return make_constant_humidity_ratio_h_lines(
+      in.chart.unit_system(), config.dbt_max(), in.chart.pressure,
+      stepped_range(config.w_min() + step, config.w_max() + step / 10, step), in.style,
+      in.family_label);
+}
+
+std::optional<PsychroCurves> relative_humidity_lines(const FamilyInputs& in) {
+  const ChartConfig& config = in.config;
+  const ChartParams& params = config.chart_params();
+  const double step_temp = config.limits().step_temp();
+  const RhRange visible =
+      get_rh_max_min_in_limits(in.chart.unit_system(), in.dbt_min_seen.value_or(config.dbt_min()),
+                               config.dbt_max(), config.w_min(), config.w_max(), in.chart.pressure);
+  std::vector<double> rh_values;
+  for (const int rh : params.constant_rh_curves()) {
+    if (visible.lowest < rh && rh < visible.highest) {
+      rh_values.push_back(rh);
+    }
+  }
+  std::sort(rh_values.begin(), rh_values.end());
+  // The curves start on a whole step at or just below the saturation line's crossing of the
+  // bottom edge.
+  const double start =
+      in.dbt_min_seen ? step_temp * std::floor(*in.dbt_min_seen / step_temp) : config.dbt_min();
+  return make_constant_relative_humidity_lines(
+      in.chart.unit_system(), start, config.dbt_max(), step_temp, in.chart.pressure, rh_values,
+      in.style,
+      labelled_options(in, labelled(params, as_doubles(params.constant_rh_labels()), rh_values),
+                       params.constant_rh_labels_loc()));
+}
+
+std::optional<PsychroCurves> enthalpy_lines(const FamilyInputs& in) {
+  const ChartConfig& config = in.config;
+  const ChartParams& params = config.chart_params();
+  const Pair range_temp = config.limits().range_temp_c();
+  const Pair range =
+      family_range(DerivedFamily::enthalpy, in.chart.unit_system(), config, in.chart.pressure);
+  const std::vector<double> values = stepped_range(range[0], range[1], params.constant_h_step());
+  return make_constant_enthalpy_lines(
+      in.chart.unit_system(), config.w_min(), in.chart.pressure, values, in.chart.saturation,
+      in.style, range_temp[1] - range_temp[0], in.dbt_min_seen,
+      labelled_options(in, labelled(params, params.constant_h_labels(), values),
+                       params.constant_h_labels_loc()));
+}
+
+std::optional<PsychroCurves> volume_lines(const FamilyInputs& in) {
+  const ChartConfig& config = in.config;
+  const ChartParams& params = config.chart_params();
+  const Pair range =
+      family_range(DerivedFamily::volume, in.chart.unit_system(), config, in.chart.pressure);
+  const std::vector<double> values = stepped_range(range[0], range[1], params.constant_v_step());
+  return make_constant_specific_volume_lines(
+      in.chart.unit_system(), config.w_min(), in.chart.pressure, values, in.chart.saturation,
+      in.style, in.dbt_min_seen,
+      labelled_options(in, labelled(params, params.constant_v_labels(), values),
+                       params.constant_v_labels_loc()));
+}
+
+std::optional<PsychroCurves> wet_bulb_lines(const FamilyInputs& in) {
+  const ChartConfig& config = in.config;
+  const ChartParams& params = config.chart_params();
+  const Pair range =
+      family_range(DerivedFamily::wet_bulb, in.chart.unit_system(), config, in.chart.pressure);
+  const std::vector<double> values =
+      stepped_range(range[0], range[1], params.constant_wet_temp_step());
+  return make_constant_wet_bulb_temperature_lines(
+      in.chart.unit_system(), in.dbt_min_seen.value_or(config.dbt_min()), config.dbt_max(),
+      config.w_min(), config.w_max(), in.chart.pressure, values, in.style,
+      labelled_options(in, labelled(params, params.constant_wet_temp_labels(), values),
+                       params.constant_wet_temp_labels_loc()));
+}
+
+using Kind = FamilyKind;
+using Params = ChartParams;
+using Config = ChartConfig;
+using Model = HumigraphModel;
+using Registry = ChartRegistry;
+
+constexpr std::array kRows{
+    FamilyRow{Kind::dry_bulb, "constant_dry_temp", "constant_dry_temp_data",
+              &Model::constant_dry_temp_data, &Registry::constant_dry_temp,
+              &Params::with_constant_dry_temp, &Params::constant_temp_label,
+              &Config::constant_dry_temp_ptr, nullptr, 0, dry_bulb_lines},
+    FamilyRow{Kind::humidity_ratio, "constant_humidity", "constant_humidity_data",
+              &Model::constant_humidity_data, &Registry::constant_humidity,
+              &Params::with_constant_humidity, &Params::constant_humid_label,
+              &Config::constant_humidity_ptr, nullptr, 1, humidity_ratio_lines},
+    FamilyRow{Kind::relative_humidity, "constant_rh", "constant_rh_data", &Model::constant_rh_data,
+              &Registry::constant_rh, &Params::with_constant_rh, &Params::constant_rh_label,
+              &Config::constant_rh_ptr, &Config::constant_rh_annotation_ptr, 4,
+              relative_humidity_lines},
+    FamilyRow{Kind::enthalpy, "constant_h", "constant_h_data", &Model::constant_h_data,
+              &Registry::constant_h, &Params::with_constant_h, &Params::constant_h_label,
+              &Config::constant_h_ptr, &Config::constant_h_annotation_ptr, 2, enthalpy_lines},
+    FamilyRow{Kind::volume, "constant_v", "constant_v_data", &Model::constant_v_data,
+              &Registry::constant_v, &Params::with_constant_v, &Params::constant_v_label,
+              &Config::constant_v_ptr, &Config::constant_v_annotation_ptr, 3, volume_lines},
+    FamilyRow{Kind::wet_bulb, "constant_wbt", "constant_wbt_data", &Model::constant_wbt_data,
+              &Registry::constant_wbt, &Params::with_constant_wet_temp,
+              &Params::constant_wet_temp_label, &Config::constant_wet_temp_ptr,
+              &Config::constant_wet_temp_annotation_ptr, 5, wet_bulb_lines},
+};
+
+// The registry lists the families' groups, in the table's order, after the saturation group.
+constexpr bool rows_match_registry() {
+  for (std::size_t position = 0; position < kRows.size(); ++position) {
+    if (static_cast<std::size_t>(kRows[position].kind) != position ||
+        ChartRegistry::GROUP_NAMES[position + 1] != kRows[position].group) {
+      return false;
+    }
+  }
+  return ChartRegistry::GROUP_NAMES[kRows.size() + 1] == "zones";
+}
+static_assert(rows_match_registry(), "family rows, FamilyKind and registry groups disagree");
+
+}  // namespace
+
+std::span<const FamilyRow> family_rows() {
+  return kRows;
+}
+
+const FamilyRow& family_row(FamilyKind kind) {
+  return kRows[static_cast<std::size_t>(kind)];
+}
+
+}  // namespace humigraph
