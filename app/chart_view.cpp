@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "app/number_format.hpp"
+#include "app/window_chart_layout.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
 #include "hygrocalc/hygrocalc.hpp"
@@ -119,6 +121,40 @@ std::vector<ProcessPoint> point_on_chart(double dry_bulb, double rel_hum_percent
   }
 }
 
+// The process over the chart: its labelled points joined in order, the mixing lines dashed and
+// the SHR line dash-dotted. Drawn straight onto the axes: not chart overlays, so no ids and no
+// registry entries.
+void draw_process(plotting::Figure& figure, plotting::Axes& axes,
+                  const std::vector<ProcessPoint>& points,
+                  const std::vector<ChartSegment>& mixing_lines,
+                  const std::optional<ChartSegment>& shr_line) {
+  std::vector<double> dry_bulbs;
+  std::vector<double> hum_ratios;
+  std::vector<plotting::Bbox> placed;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto [dry_bulb, hum_ratio] = points[i];
+    axes.plot(
+        {dry_bulb}, {hum_ratio},
+        {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
+    place_process_label(axes, figure, points[i], "P" + std::to_string(i + 1), placed);
+    dry_bulbs.push_back(dry_bulb);
+    hum_ratios.push_back(hum_ratio);
+  }
+  axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
+            {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
+  for (const auto& [from, to] : mixing_lines) {
+    axes.plot(
+        {from.first, to.first}, {from.second, to.second},
+        {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
+  }
+  if (shr_line) {
+    const auto& [from, to] = *shr_line;
+    axes.plot(
+        {from.first, to.first}, {from.second, to.second},
+        {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
+  }
+}
+
 // A 6 × 4 in figure; its axes go in the default place.
 std::shared_ptr<plotting::Figure> new_chart_figure() {
   return std::make_shared<plotting::Figure>(kFigureWidthIn, kFigureHeightIn);
@@ -143,24 +179,25 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
   return "outside the chart (-10 to 63 °C, 0 to 40 g/kg), not drawn: " + subject;
 }
 
-ChartView::ChartView(QWidget* frame_chart) : frame_chart_(frame_chart) {
+ChartView::ChartView(QWidget* frame_chart)
+    : frame_chart_(frame_chart), window_margins_(std::make_shared<PageMargins>()) {
   auto* layout = new QVBoxLayout(frame_chart_);
   layout->setContentsMargins(0, 0, 0, 0);
-  show_figure(std::make_shared<const plotting::Figure>(), "No chart drawn yet");
+  show_canvas(new ChartCanvas(std::make_shared<const plotting::Figure>(), frame_chart_),
+              "No chart drawn yet");
 }
 
 ChartView::~ChartView() = default;
 
 void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
-  const ChartDrawing drawing = [=](const ViewLimits& limits) {
-    std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-    humigraph::Humigraph chart = draw_chart(figure->add_axes(), air, limits);
+  const ChartDrawing drawing = [=](plotting::Figure&, plotting::Axes& axes,
+                                   const ViewLimits& limits) {
+    humigraph::Humigraph chart = draw_chart(axes, air, limits);
     chart.plot_points_dbt_rh(
         humigraph::Json{{"تشغيل",
                          {{"xy", {dry_bulb, rel_hum_percent}},
                           {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
         {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
-    return figure;
   };
   show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa),
                "Psychrometric chart at " + pressure_caption(air) + " with the point " +
@@ -171,37 +208,10 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                              const std::vector<ChartSegment>& mixing_lines,
                              const std::optional<ChartSegment>& shr_line) {
-  const ChartDrawing drawing = [=](const ViewLimits& limits) {
-    std::shared_ptr<plotting::Figure> figure = new_chart_figure();
-    plotting::Axes& axes = figure->add_axes();
+  const ChartDrawing drawing = [=](plotting::Figure& figure, plotting::Axes& axes,
+                                   const ViewLimits& limits) {
     draw_chart(axes, air, limits);
-    // Drawn straight onto the axes: not chart overlays, so no ids and no registry entries.
-    std::vector<double> dry_bulbs;
-    std::vector<double> hum_ratios;
-    std::vector<plotting::Bbox> placed;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const auto [dry_bulb, hum_ratio] = points[i];
-      axes.plot(
-          {dry_bulb}, {hum_ratio},
-          {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-      place_process_label(axes, *figure, points[i], "P" + std::to_string(i + 1), placed);
-      dry_bulbs.push_back(dry_bulb);
-      hum_ratios.push_back(hum_ratio);
-    }
-    axes.plot(std::move(dry_bulbs), std::move(hum_ratios),
-              {{"color", "red"}, {"linewidth", 2}, {"zorder", kProcessZorder}});
-    for (const auto& [from, to] : mixing_lines) {
-      axes.plot(
-          {from.first, to.first}, {from.second, to.second},
-          {{"color", "red"}, {"linewidth", 1}, {"linestyle", "--"}, {"zorder", kProcessZorder}});
-    }
-    if (shr_line) {
-      const auto& [from, to] = *shr_line;
-      axes.plot(
-          {from.first, to.first}, {from.second, to.second},
-          {{"color", "blue"}, {"linewidth", 1}, {"linestyle", "-."}, {"zorder", kProcessZorder}});
-    }
-    return figure;
+    draw_process(figure, axes, points, mixing_lines, shr_line);
   };
   std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -234,34 +244,53 @@ std::optional<ChartTransform> ChartView::transform() const {
 }
 
 void ChartView::set_view_limits(const ViewLimits& limits) {
-  if (drawing_ && canvas_ != nullptr) canvas_->set_figure(drawing_(limits));
+  if (drawing_ && canvas_ != nullptr) {
+    // Zoom and pan keep the axes box in place, so the spot under the pointer stays under it.
+    canvas_->set_layout(window_layout(drawing_, limits, AxesBox::Kept), kWindowChartDpi);
+  }
   view_limits_ = limits;
+}
+
+plotting::FigureView::Layout ChartView::window_layout(ChartDrawing drawing,
+                                                      const ViewLimits& limits,
+                                                      AxesBox first_box) const {
+  return [drawing = std::move(drawing), limits, margins = window_margins_,
+          box = first_box](const plotting::Canvas& page) mutable {
+    const AxesBox this_box = std::exchange(box, AxesBox::Fitted);
+    return lay_out_chart(
+        page,
+        [&](plotting::Figure& figure, plotting::Axes& axes) { drawing(figure, axes, limits); },
+        *margins, this_box);
+  };
 }
 
 void ChartView::show_drawing(ChartDrawing drawing, const ChartPressure& air,
                              std::vector<ProcessPoint> points, const std::string& description) {
-  // Drawn twice at the window's limits too: the snapshot's figure goes to another thread.
-  std::shared_ptr<plotting::Figure> shown = drawing(view_limits_);
-  snapshot_figure_ = drawing(home_limits());
-  show_figure(std::move(shown), description);
+  // The report's picture, a figure of its own for the snapshot's thread; drawn first, so that a
+  // failure leaves the previous view in place.
+  std::shared_ptr<plotting::Figure> at_home = new_chart_figure();
+  drawing(*at_home, at_home->add_axes(), home_limits());
+  auto canvas = std::make_unique<ChartCanvas>(nullptr, frame_chart_);
+  // At the panel's size from the start, so that the chart is laid out once for it.
+  canvas->setGeometry(frame_chart_->contentsRect());
+  canvas->set_layout(window_layout(drawing, view_limits_, AxesBox::Fitted), kWindowChartDpi);
+  show_canvas(canvas.release(), description);
   drawing_ = std::move(drawing);
+  snapshot_figure_ = std::move(at_home);
   air_ = air;
   drawn_points_ = std::move(points);
 }
 
-void ChartView::show_figure(std::shared_ptr<const plotting::Figure> figure,
-                            const std::string& description) {
+void ChartView::show_canvas(ChartCanvas* canvas, const std::string& description) {
   if (canvas_ != nullptr) {
     frame_chart_->layout()->removeWidget(canvas_);
     canvas_->deleteLater();
   }
-  auto* view = new ChartCanvas(std::move(figure), frame_chart_);
-  view->setAccessibleName("Psychrometric chart");
-  view->setAccessibleDescription(QString::fromStdString(description));
-  view->refresh();
-  frame_chart_->layout()->addWidget(view);
-  canvas_ = view;
-  if (canvas_setup_) canvas_setup_(*view);
+  canvas->setAccessibleName("Psychrometric chart");
+  canvas->setAccessibleDescription(QString::fromStdString(description));
+  frame_chart_->layout()->addWidget(canvas);
+  canvas_ = canvas;
+  if (canvas_setup_) canvas_setup_(*canvas);
 }
 
 }  // namespace kelvora

@@ -16,10 +16,14 @@
 class QWidget;
 
 namespace plotting {
+class Axes;
 class Figure;
-}
+}  // namespace plotting
 
 namespace kelvora {
+
+struct PageMargins;
+enum class AxesBox;
 
 // A straight line on the chart between two points.
 using ChartSegment = std::pair<ProcessPoint, ProcessPoint>;
@@ -89,15 +93,21 @@ class ChartView {
   void reset_view_limits() { set_view_limits(home_limits()); }
 
  private:
-  // Draws one chart at the given limits into a new figure.
-  using ChartDrawing = std::function<std::shared_ptr<plotting::Figure>(const ViewLimits&)>;
+  // Draws one chart at the given limits on an axes of a figure.
+  using ChartDrawing =
+      std::function<void(plotting::Figure&, plotting::Axes&, const ViewLimits& limits)>;
 
-  // Draws the chart at the view's limits and puts a new canvas with it in place of the current
-  // one; `description` tells a screen reader what the chart shows.
+  // Draws the chart at the window's limits for the snapshot and puts a new canvas in place of the
+  // current one, with the chart at the view's limits laid out for the panel (again at every size
+  // the panel takes); `description` tells a screen reader what the chart shows.
   void show_drawing(ChartDrawing drawing, const ChartPressure& air,
                     std::vector<ProcessPoint> points, const std::string& description);
-  // Puts a new view of the figure in place of the current one.
-  void show_figure(std::shared_ptr<const plotting::Figure> figure, const std::string& description);
+  // The window's chart drawn at the given limits, laid out for a page; the first layout keeps
+  // the axes box of the last one when asked to.
+  plotting::FigureView::Layout window_layout(ChartDrawing drawing, const ViewLimits& limits,
+                                             AxesBox first_box) const;
+  // Puts a canvas in place of the current one.
+  void show_canvas(ChartCanvas* canvas, const std::string& description);
 
   QWidget* frame_chart_;
   QPointer<ChartCanvas> canvas_;
@@ -107,6 +117,8 @@ class ChartView {
   std::optional<ChartPressure> air_;
   std::vector<ProcessPoint> drawn_points_;
   ViewLimits view_limits_ = home_limits();
+  // The room the window's chart needed around its axes the last time it was laid out.
+  std::shared_ptr<PageMargins> window_margins_;
 };
 
 }  // namespace kelvora

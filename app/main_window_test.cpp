@@ -456,8 +456,10 @@ TEST_F(MainWindowTest, StartsWithAnEmptyFigureOfTheDefaultSize) {
 
 TEST_F(MainWindowTest, PointChartHasTheApplicationLimitsTheRedPointAndA300DpiSnapshot) {
   show_point();
-  EXPECT_EQ(shown_figure().width_in(), 6.0);
-  EXPECT_EQ(shown_figure().height_in(), 4.0);
+  // The window shows the chart laid out for its panel; the snapshot has the 6 × 4 in page.
+  const QWidget* panel = find<QWidget>("frame_chart");
+  EXPECT_NEAR(shown_figure().width_in() * shown_figure().dpi(), panel->width(), 0.5);
+  EXPECT_NEAR(shown_figure().height_in() * shown_figure().dpi(), panel->height(), 0.5);
   EXPECT_EQ(chart_axes().xlim(), std::pair(-10.0, 63.0));
   EXPECT_EQ(chart_axes().ylim(), std::pair(0.0, 40.0));
   const std::vector<const plotting::Line*> points = red_artists<plotting::Line>();
@@ -471,6 +473,7 @@ TEST_F(MainWindowTest, PointChartHasTheApplicationLimitsTheRedPointAndA300DpiSna
   EXPECT_GT(snapshot.width(), 1500);  // about 6 in at 300 dpi, cropped to the drawing
   EXPECT_LT(snapshot.width(), 1900);
   EXPECT_GT(snapshot.height(), 1000);
+  EXPECT_LT(snapshot.height(), 1300);
 }
 
 TEST_F(MainWindowTest, ProcessChartLabelsEachPointAndJoinsThemInOrder) {

@@ -278,6 +278,8 @@ class Axis : public Artist {
   std::vector<double> tick_positions() const;
   // The label text of each tick in use.
   std::vector<std::string> tick_labels() const;
+  // The tick labels inside the limits as they are placed on a page, in tick order.
+  std::vector<Text> tick_label_texts(const Canvas& canvas) const;
   // Applies tick parameters: "direction", "color", "length", "width", "labelsize", "labelcolor",
   // "pad" (and "labelrotation").
   void set_tick_params(const Json& options);

@@ -294,6 +294,21 @@ std::vector<const Artist*> Axes::stacked() const {
   return items;
 }
 
+Bbox Axes::decorations_extent_pt(const Canvas& canvas) const {
+  place_title(canvas);
+  Bbox box;
+  for (const Artist* decoration : decorations()) {
+    if (decoration->visible()) box.include(decoration->extent_pt(canvas));
+  }
+  return box;
+}
+
+Bbox Axes::title_extent_pt(const Canvas& canvas) const {
+  if (title_->text().empty() || !title_->visible()) return {};
+  place_title(canvas);
+  return title_->extent_pt(canvas);
+}
+
 Bbox Axes::drawn_extent_pt(const Canvas& canvas) const {
   place_title(canvas);
   Bbox box;

@@ -131,6 +131,11 @@ class Axes {
   Point data_to_pt(Point data, const Canvas& canvas) const;
   // A point in any coordinates on a given page, in display points.
   Point coords_to_pt(Point position, Coords coords, const Canvas& canvas) const;
+  // The extent of the decorations (axes with their ticks and labels, spines, title), in display
+  // points.
+  Bbox decorations_extent_pt(const Canvas& canvas) const;
+  // The extent of the title, in display points (empty without a title).
+  Bbox title_extent_pt(const Canvas& canvas) const;
   // The extent of everything drawn, in display points.
   Bbox drawn_extent_pt(const Canvas& canvas) const;
   // Draws the axes and its artists in stacking order.

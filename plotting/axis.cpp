@@ -142,6 +142,12 @@ std::vector<Axis::TickMark> Axis::layout_ticks(const Canvas& canvas) const {
   return ticks;
 }
 
+std::vector<Text> Axis::tick_label_texts(const Canvas& canvas) const {
+  std::vector<Text> texts;
+  for (TickMark& tick : layout_ticks(canvas)) texts.push_back(std::move(tick.text));
+  return texts;
+}
+
 void Axis::place_label(const Canvas& canvas, const std::vector<TickMark>& ticks) const {
   const Bbox box = owner_.box_pt(canvas);
   Bbox labels_box;
@@ -180,7 +186,7 @@ Bbox Axis::extent_pt(const Canvas& canvas) const {
     box.include(direction_ == Direction::X ? Point{tick.edge.x, tick.edge.y + sign * outward}
                                            : Point{tick.edge.x + sign * outward, tick.edge.y});
   }
-  if (!label_.text().empty()) {
+  if (!label_.text().empty() && label_.visible()) {
     place_label(canvas, ticks);
     box.include(label_.extent_pt(canvas));
   }

@@ -58,6 +58,11 @@ class Bbox {
     return empty() ? Bbox{} : Bbox{x0_ - pad, y0_ - pad, x1_ + pad, y1_ + pad};
   }
   bool contains(Point p) const { return p.x >= x0_ && p.x <= x1_ && p.y >= y0_ && p.y <= y1_; }
+  // Whether the other box lies wholly inside this one (an empty one lies nowhere).
+  bool contains(const Bbox& other) const {
+    return !other.empty() && contains(Point{other.x0_, other.y0_}) &&
+           contains(Point{other.x1_, other.y1_});
+  }
   bool overlaps(const Bbox& other) const {
     return !empty() && !other.empty() && x0_ <= other.x1_ && other.x0_ <= x1_ && y0_ <= other.y1_ &&
            other.y0_ <= y1_;
