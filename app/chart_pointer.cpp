@@ -158,8 +158,8 @@ ViewBounds view_bounds(const ViewLimits& home) {
   // within the property library's range and below boiling at sea level.
   return {{home.dry_bulb_min - dry_bulb_span / 2, home.dry_bulb_max + dry_bulb_span / 2,
            home.hum_ratio_min, home.hum_ratio_min + 2.5 * hum_ratio_span},
-          dry_bulb_span / 50,
-          hum_ratio_span / 50};
+          dry_bulb_span / 20,
+          hum_ratio_span / 20};
 }
 
 ViewLimits zoomed(const ViewLimits& limits, const ProcessPoint& center, double factor,
@@ -246,8 +246,7 @@ void ChartPointer::attach(ChartCanvas& canvas) {
   canvas.set_overlay([this](QPainter& painter) { paint_overlay(painter); });
   painted_ = {};
   hovered_.reset();
-  // A new chart under a resting pointer reads out at once.
-  if (cursor_) follow(cursor_);
+  follow(pointer_);
 }
 
 bool ChartPointer::eventFilter(QObject* watched, QEvent* event) {
@@ -279,12 +278,17 @@ bool ChartPointer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Leave:
       left();
       return false;
+    case QEvent::Resize:
+      // A new chart takes its size under a resting pointer, which reads it out at once.
+      follow(pointer_);
+      return false;
     default:
       return false;
   }
 }
 
 void ChartPointer::moved(QPointF position, bool button_down) {
+  pointer_ = position;
   if (button_down && drag_ == Drag::Pressed &&
       (position - press_position_).manhattanLength() >= QApplication::startDragDistance()) {
     const bool on_point = pressed_point_ && window_.process_mode_radio_->isChecked();
@@ -340,7 +344,9 @@ void ChartPointer::wheeled(QPointF position, int angle_delta) {
 }
 
 void ChartPointer::left() {
-  if (drag_ == Drag::None) follow(std::nullopt);
+  if (drag_ != Drag::None) return;
+  pointer_.reset();
+  follow(std::nullopt);
 }
 
 void ChartPointer::zoom_by(double factor) {
@@ -367,14 +373,22 @@ void ChartPointer::copy_readout() const {
 
 void ChartPointer::change_view(const ViewLimits& limits) {
   if (limits == view_.view_limits()) return;
-  window_.run_guarded([&] { view_.set_view_limits(limits); });
+  window_.clear_message();
+  try {
+    view_.set_view_limits(limits);
+  } catch (const std::exception& refusal) {
+    // The chart library draws no chart for some views (one wholly above saturation, say).
+    window_.show_message("That part of the chart cannot be drawn\n" +
+                         QString::fromUtf8(refusal.what()));
+  }
   follow(cursor_);
 }
 
 void ChartPointer::follow(std::optional<QPointF> cursor) {
   const std::optional<ChartTransform> transform = view_.transform();
   const std::optional<ChartPressure>& air = view_.chart_air();
-  if (!cursor || !transform || !air || !transform->inside(*cursor)) {
+  // While the chart is dragged aside, the spot under the pointer is not where the picture shows.
+  if (!cursor || !transform || !air || !transform->inside(*cursor) || drag_ == Drag::Pan) {
     cursor.reset();
   }
   cursor_ = cursor;

@@ -120,7 +120,8 @@ class ChartPointer : public QObject {
   hygrocalc::UnitSystem units_ = hygrocalc::SI;
   QLabel* status_ = nullptr;
 
-  std::optional<QPointF> cursor_;  // over the axes
+  std::optional<QPointF> pointer_;  // over the canvas
+  std::optional<QPointF> cursor_;   // over the axes: the crosshair's
   SpotReadout readout_;
   std::optional<std::size_t> hovered_;
   Drag drag_ = Drag::None;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/chart_view.hpp"
@@ -58,6 +59,7 @@ class ChartPointerTest : public WindowTest {
   // press comes later than a double-click would, also by the events' own clock.
   void click_chart(QPoint pixel) const {
     const int interval = QApplication::doubleClickInterval();
+    hover(pixel);
     QTest::mousePress(chart_canvas(), Qt::LeftButton, {}, pixel, interval + 10);
     QTest::mouseRelease(chart_canvas(), Qt::LeftButton, {}, pixel);
     QTest::qWait(interval + 50);
@@ -173,6 +175,8 @@ TEST_F(ChartPointerTest, ClickEntersTheRoundedStateInEachKindAndShowsIt) {
     EXPECT_EQ(find<QLineEdit>("entry_T")->text().toStdString(), dry_bulb_text) << c.kind;
     EXPECT_EQ(find<QLineEdit>("entry_selected")->text().toStdString(), value_text) << c.kind;
     EXPECT_EQ(cell(1, 1).toStdString(), format_number(typed_dry_bulb)) << c.kind;
+    // The new chart under the resting pointer reads out without a move.
+    EXPECT_THAT(readout().toStdString(), StartsWith("P1: Dry bulb " + fixed(dry_bulb, 1)));
     ASSERT_EQ(view().drawn_points().size(), 1u);
     const ProcessPoint drawn = view().drawn_points().front();
     EXPECT_EQ(drawn.first, typed_dry_bulb);
@@ -262,6 +266,53 @@ TEST_F(ChartPointerTest, DraggingTheEmptyChartPansIt) {
   EXPECT_EQ(chart_canvas()->picture_offset(), QPoint());
 }
 
+// A press while zoomed draws at the zoomed limits; the snapshot for the report keeps the
+// window's own, byte for byte the one of a press without zoom.
+TEST_F(ChartPointerTest, PressesKeepTheZoomAndTheSnapshotKeepsTheWindowsLimits) {
+  show_default_point();
+  const std::string unzoomed = read_file("psychro_chart.png");
+  ASSERT_FALSE(unzoomed.empty());
+  window_->chart_pointer().zoom_by(0.5);
+  const ViewLimits zoomed_in = view().view_limits();
+  std::filesystem::remove("psychro_chart.png");
+  show_default_point();
+  EXPECT_EQ(view().view_limits(), zoomed_in);
+  const plotting::Axes& axes = *chart_canvas()->figure()->axes().front();
+  EXPECT_EQ(axes.xlim(), std::make_pair(zoomed_in.dry_bulb_min, zoomed_in.dry_bulb_max));
+  EXPECT_EQ(axes.ylim(), std::make_pair(zoomed_in.hum_ratio_min, zoomed_in.hum_ratio_max));
+  EXPECT_TRUE(read_file("psychro_chart.png") == unzoomed) << "the snapshot follows the zoom";
+}
+
+// The whole world and the closest zoom draw; a view the chart library refuses (wholly above
+// saturation, or with a family of lines that has none inside) keeps the chart shown as it was,
+// and says so.
+TEST_F(ChartPointerTest, AViewIsDrawnOrRefusedWhole) {
+  show_default_point();
+  ChartPointer& pointer = window_->chart_pointer();
+  const auto shown_limits = [&] {
+    const plotting::Axes& axes = *chart_canvas()->figure()->axes().front();
+    return ViewLimits{axes.xlim().first, axes.xlim().second, axes.ylim().first, axes.ylim().second};
+  };
+  pointer.zoom_by(100);
+  EXPECT_EQ(view().view_limits(), view_bounds(home_limits()).world);
+  EXPECT_EQ(shown_limits(), view().view_limits());
+  pointer.reset_zoom();
+  pointer.zoom_by(1e-6);
+  EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+  EXPECT_EQ(shown_limits(), view().view_limits());
+
+  // Upper left: wholly above saturation.
+  const ViewLimits before = view().view_limits();
+  pointer.pan_by(-1000, 1000);
+  EXPECT_THAT(message().toStdString(), StartsWith("That part of the chart cannot be drawn\n"));
+  EXPECT_EQ(view().view_limits(), before);
+  EXPECT_EQ(shown_limits(), before);
+  for (const auto& [across, up] : {std::pair{-1, -1}, {1, -1}, {1, 1}}) {
+    pointer.pan_by(across * 1000.0, up * 1000.0);
+    EXPECT_EQ(shown_limits(), view().view_limits()) << across << ", " << up;
+  }
+}
+
 TEST_F(ChartPointerTest, ViewMenuEntriesWorkFromTheKeyboard) {
   show_default_point();
   QMenu* view_menu = nullptr;
@@ -308,10 +359,10 @@ TEST(ViewLimitsTest, ZoomAndPanKeepTheAnchorAndStayInBounds) {
       {"halved about a corner", zoomed(home, {-10, 0}, 0.5, bounds), {-10, 26.5, 0, 20}},
       // Zoomed out by 4: the world's whole width and height, 146 °C by 100 g/kg.
       {"zoomed out to the world", zoomed(home, {26.5, 20}, 4, bounds), {-46.5, 99.5, 0, 100}},
-      // No closer than a fiftieth of the window: 1.46 °C by 0.8 g/kg.
+      // No closer than a twentieth of the window: 3.65 °C by 2 g/kg.
       {"zoomed in to the least span",
        zoomed(home, {26.5, 20}, 1e-3, bounds),
-       {25.77, 27.23, 19.6, 20.4}},
+       {24.675, 28.325, 19, 21}},
       {"panned", panned(home, 5, 2, bounds), {-5, 68, 2, 42}},
       // Stopped at the world's lower left corner.
       {"panned past the edge", panned(home, -100, -10, bounds), {-46.5, 26.5, 0, 40}},
