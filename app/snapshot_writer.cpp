@@ -68,6 +68,9 @@ void SnapshotWriter::start(std::shared_ptr<const plotting::Figure> figure,
   const std::uint64_t generation = ++latest_;
   future_ = QtConcurrent::run(&pool_, [this, generation, figure = std::move(figure),
                                        destinations = std::move(destinations)] {
+    // A wait for the newest write may run it on the waiting thread while an older one is still
+    // running here (Qt lets a waiting thread take a queued task): one at a time, oldest first.
+    const std::lock_guard one_at_a_time(writing_);
     if (generation != latest_.load())
       return SnapshotOutcome{.written = {}, .error = {}, .superseded = true};
     return draw_and_write(*figure, destinations);

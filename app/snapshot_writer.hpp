@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class SnapshotWriter {
   std::function<void(const SnapshotOutcome&)> on_outcome_;
   QThreadPool pool_;
   std::atomic<std::uint64_t> latest_{0};
+  std::mutex writing_;
   QFuture<SnapshotOutcome> future_;
   QFutureWatcher<SnapshotOutcome> watcher_;
   bool reported_ = true;
