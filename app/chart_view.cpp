@@ -21,6 +21,7 @@ constexpr double kFigureWidthIn = 6.0;
 constexpr double kFigureHeightIn = 4.0;
 constexpr humigraph::Pair kDryBulbLimits{-10.0, 63.0};
 constexpr humigraph::Pair kHumRatioLimits{0.0, 40.0};
+constexpr double kSnapshotPadIn = 0.1;     // white margin around the cropped content
 constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
 // Above every text of the chart, whose label boxes would otherwise hide parts of the process:
 // lines and markers, then their labels, as the chart's overlays stand when asked to.
@@ -194,10 +195,11 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
                                    const ViewLimits& limits) {
     humigraph::Humigraph chart = draw_chart(axes, air, limits);
     chart.plot_points_dbt_rh(
-        humigraph::Json{{"تشغيل",
-                         {{"xy", {dry_bulb, rel_hum_percent}},
-                          {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-        {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+        humigraph::DbtRhOverlay{
+            .points = {{.name = "تشغيل",
+                        .dbt_rh = {dry_bulb, rel_hum_percent},
+                        .style = {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}},
+        humigraph::OverlayStacking::AboveChartText);
   };
   show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa),
                "Psychrometric chart at " + pressure_caption(air) + " with the point " +
@@ -229,8 +231,11 @@ void ChartView::paint_now() {
   if (canvas_ != nullptr) canvas_->repaint();
 }
 
-std::shared_ptr<const plotting::Figure> ChartView::take_snapshot_figure() {
-  return std::move(snapshot_figure_);
+ReportChart ChartView::take_report_chart() {
+  if (!snapshot_figure_) return {};
+  const plotting::Bbox content = snapshot_figure_->tight_bbox_inches().padded(kSnapshotPadIn);
+  return {std::move(snapshot_figure_), plotting::Bbox{content.x0() * 72.0, content.y0() * 72.0,
+                                                      content.x1() * 72.0, content.y1() * 72.0}};
 }
 
 void ChartView::set_canvas_setup(std::function<void(ChartCanvas&)> setup) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/chart_canvas.hpp"
+#include "app/report.hpp"
 
 class QWidget;
 
@@ -68,10 +69,10 @@ class ChartView {
   // Paints the new view now, so that it is on screen before the snapshot's work starts.
   void paint_now();
 
-  // Hands over the 6 × 4 in figure of the last update at the window's own limits, for the
-  // snapshot: a figure apart from the one on screen, which this view never touches again, so that
-  // another thread may draw it. Empty when it was already handed over.
-  std::shared_ptr<const plotting::Figure> take_snapshot_figure();
+  // Hands over the chart of the last update at the window's own limits, with the region the
+  // snapshot and the report show: a 6 × 4 in figure apart from the one on screen, which this view
+  // never touches again, so that another thread may draw it. No figure once it was handed over.
+  ReportChart take_report_chart();
 
   // The widget showing the chart now; every update puts a new one in its place.
   ChartCanvas* canvas() const { return canvas_; }

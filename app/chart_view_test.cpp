@@ -175,7 +175,7 @@ TEST(WindowChart, LeavesTheSnapshotAtTheReportsSixByFourInches) {
     panel.view().picture();
     // The 6 × 4 in page at 300 dpi cropped to the drawing with 0.1 in around it: the size the
     // snapshot had while the window still showed that page scaled into the panel.
-    EXPECT_EQ(snapshot_picture(*panel.chart().take_snapshot_figure()).size(), QSize(1588, 1137));
+    EXPECT_EQ(snapshot_picture(panel.chart().take_report_chart()).size(), QSize(1588, 1137));
   }
 }
 

@@ -364,7 +364,6 @@ MainWindow::MainWindow() {
   place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
   setCentralWidget(central);
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
-  snapshot_path_ = std::filesystem::absolute(kSnapshotFileName);
   process_work_->build_menus(menuBar());
   chart_pointer_ = new ChartPointer(*this, *chart_view_);
   chart_pointer_->build_menu(menuBar());
@@ -677,14 +676,15 @@ void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
 
 void MainWindow::finish_chart_update() {
   chart_view_->paint_now();
+  // The report draws the same figure, after any write in flight is done.
+  report_chart_ = chart_view_->take_report_chart();
   start_snapshot();
 }
 
 void MainWindow::start_snapshot() {
-  // The working directory may be read-only; the report only needs the file somewhere.
-  snapshot_writer_.start(
-      chart_view_->take_snapshot_figure(),
-      {std::filesystem::absolute(kSnapshotFileName), cache_directory() / kSnapshotFileName});
+  // The working directory may be read-only; then the snapshot goes into the user's cache.
+  snapshot_writer_.start(report_chart_, {std::filesystem::absolute(kSnapshotFileName),
+                                         cache_directory() / kSnapshotFileName});
 }
 
 void MainWindow::take_snapshot_outcome(const SnapshotOutcome& outcome) {
@@ -693,7 +693,6 @@ void MainWindow::take_snapshot_outcome(const SnapshotOutcome& outcome) {
     show_calculation_error(outcome.error.c_str());
     return;
   }
-  snapshot_path_ = outcome.written;
   save_pdf_action_->setEnabled(true);
 }
 

@@ -104,7 +104,7 @@ class MainWindow : public QMainWindow {
   std::vector<ProcessPoint> process_points_;
   std::vector<double> point_altitudes_;  // m, one per point of data_
   PowerResults powers_;
-  std::filesystem::path snapshot_path_;
+  ReportChart report_chart_;  // the chart of the last update, drawn into the report
 
   QAction* save_pdf_action_ = nullptr;
   QRadioButton* point_mode_radio_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <stdexcept>
 #include <utility>
 
 #include "app/number_format.hpp"
@@ -258,7 +259,8 @@ std::string build_report(const ReportInput& input) {
   PDF pdf(input.logo, local_date_text(input.generated_at));
   pdf.add_page();
   pdf.set_auto_page_break(true, 15);
-  pdf.image(input.chart_snapshot, PdfDocument::kMargin, kChartTop, kChartWidth);
+  if (!input.chart.figure) throw std::invalid_argument("There is no chart for the report");
+  pdf.figure(*input.chart.figure, input.chart.region, PdfDocument::kMargin, kChartTop, kChartWidth);
   pdf.set_y(kTableTop);
   draw_table(pdf, input.data);
   draw_site_line(pdf, input.data, input.altitudes_m);

@@ -12,8 +12,6 @@
 namespace kelvora {
 namespace {
 
-constexpr double kSnapshotPadIn = 0.1;  // white margin around the cropped content
-
 SnapshotOutcome write_to_first_taker(std::string_view bytes,
                                      const std::vector<std::filesystem::path>& destinations) {
   std::string first_failure;
@@ -30,10 +28,10 @@ SnapshotOutcome write_to_first_taker(std::string_view bytes,
   return {.written = {}, .error = first_failure, .superseded = false};
 }
 
-SnapshotOutcome draw_and_write(const plotting::Figure& figure,
+SnapshotOutcome draw_and_write(const ReportChart& chart,
                                const std::vector<std::filesystem::path>& destinations) {
   try {
-    return write_to_first_taker(plotting::encode_png(snapshot_picture(figure), kSnapshotDpi),
+    return write_to_first_taker(plotting::encode_png(snapshot_picture(chart), kSnapshotDpi),
                                 destinations);
   } catch (const std::exception& failure) {
     return SnapshotOutcome{.written = {}, .error = failure.what(), .superseded = false};
@@ -42,11 +40,8 @@ SnapshotOutcome draw_and_write(const plotting::Figure& figure,
 
 }  // namespace
 
-QImage snapshot_picture(const plotting::Figure& figure) {
-  const plotting::Bbox content = figure.tight_bbox_inches().padded(kSnapshotPadIn);
-  const plotting::Bbox crop_pt{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
-                               content.y1() * 72.0};
-  return plotting::render_image(figure, kSnapshotDpi, crop_pt, true);
+QImage snapshot_picture(const ReportChart& chart) {
+  return plotting::render_image(*chart.figure, kSnapshotDpi, chart.region, true);
 }
 
 SnapshotWriter::SnapshotWriter(std::function<void(const SnapshotOutcome&)> on_outcome)
@@ -62,19 +57,19 @@ SnapshotWriter::~SnapshotWriter() {
   pool_.waitForDone();
 }
 
-void SnapshotWriter::start(std::shared_ptr<const plotting::Figure> figure,
-                           std::vector<std::filesystem::path> destinations) {
-  if (!figure) throw std::logic_error("No chart to write: the figure was already handed over");
+void SnapshotWriter::start(ReportChart chart, std::vector<std::filesystem::path> destinations) {
+  if (!chart.figure)
+    throw std::logic_error("No chart to write: the figure was already handed over");
   const std::uint64_t generation = ++latest_;
-  future_ = QtConcurrent::run(&pool_, [this, generation, figure = std::move(figure),
-                                       destinations = std::move(destinations)] {
-    // A wait for the newest write may run it on the waiting thread while an older one is still
-    // running here (Qt lets a waiting thread take a queued task): one at a time, oldest first.
-    const std::lock_guard one_at_a_time(writing_);
-    if (generation != latest_.load())
-      return SnapshotOutcome{.written = {}, .error = {}, .superseded = true};
-    return draw_and_write(*figure, destinations);
-  });
+  future_ = QtConcurrent::run(
+      &pool_, [this, generation, chart = std::move(chart), destinations = std::move(destinations)] {
+        // A wait for the newest write may run it on the waiting thread while an older one is still
+        // running here (Qt lets a waiting thread take a queued task): one at a time, oldest first.
+        const std::lock_guard one_at_a_time(writing_);
+        if (generation != latest_.load())
+          return SnapshotOutcome{.written = {}, .error = {}, .superseded = true};
+        return draw_and_write(chart, destinations);
+      });
   reported_ = false;
   watcher_.setFuture(future_);
 }

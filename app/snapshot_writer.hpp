@@ -15,17 +15,14 @@
 #include <string>
 #include <vector>
 
-namespace plotting {
-class Figure;
-}
+#include "app/report.hpp"
 
 namespace kelvora {
 
 inline constexpr double kSnapshotDpi = 300.0;
 
-// The figure drawn at kSnapshotDpi, cropped to its content with a white margin. Throws
-// plotting::OutputError when it cannot be drawn.
-QImage snapshot_picture(const plotting::Figure& figure);
+// The chart's region drawn at kSnapshotDpi. Throws plotting::OutputError when it cannot be drawn.
+QImage snapshot_picture(const ReportChart& chart);
 
 // Where a snapshot went; `error` says why it went nowhere.
 struct SnapshotOutcome {
@@ -44,11 +41,10 @@ class SnapshotWriter {
   SnapshotWriter(const SnapshotWriter&) = delete;
   SnapshotWriter& operator=(const SnapshotWriter&) = delete;
 
-  // Draws the snapshot picture of the figure, encodes it as PNG and writes it atomically to the
+  // Draws the snapshot picture of the chart, encodes it as PNG and writes it atomically to the
   // first of the destinations that takes it (making that folder when missing). The worker draws
   // the figure: nobody may change or draw it until the write is done (wait()).
-  void start(std::shared_ptr<const plotting::Figure> figure,
-             std::vector<std::filesystem::path> destinations);
+  void start(ReportChart chart, std::vector<std::filesystem::path> destinations);
   // Blocks until the newest write is done and has reported its outcome; returns at once when
   // nothing is in flight.
   void wait();

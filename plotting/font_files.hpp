@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,5 +21,9 @@ struct FontStyleFile {
 // the files that could be found neither way.
 std::string missing_font_files(std::string_view family, std::string_view directory,
                                std::span<const FontStyleFile> styles);
+
+// The file under the data directories (XDG_DATA_DIRS/fonts/truetype/<directory>/<file>); empty
+// when there is none.
+std::filesystem::path find_font_file(std::string_view directory, std::string_view file);
 
 }  // namespace plotting
