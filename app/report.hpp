@@ -12,6 +12,7 @@
 
 #include "app/energy_balance.hpp"
 #include "app/table_model.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 #include "plotting/geometry.hpp"
 
 namespace plotting {
@@ -32,7 +33,7 @@ struct ReportInput {
   std::filesystem::path logo;
   ReportChart chart;
   PropertyData data;
-  // The site altitude of each point, m; the report prints it beside the point's pressure.
+  // The site altitude of each point, m (ft); the report prints it beside the point's pressure.
   std::vector<double> altitudes_m;
   // The flow-rate entry as typed. The powers' own flow is printed when there is one, with a note
   // when the entry now differs; else the entry: empty prints the integer 0, a number that number.
@@ -43,6 +44,9 @@ struct ReportInput {
   std::optional<StepTable> steps;
   // One line per mixed point: what it mixes at which flows.
   std::vector<std::string> mixing_lines;
+  // The units of the table, the flow, the powers and the altitudes; IP prints the powers in
+  // Btu/h with tons of refrigeration and kW beside them.
+  hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI;
 };
 
 // The finished PDF. Throws on any failure: no chart or its fonts missing, a missing or unreadable

@@ -42,7 +42,8 @@ void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) 
                             .powers = powers_,
                             .generated_at = std::chrono::system_clock::now(),
                             .steps = process_work_->shown_steps(),
-                            .mixing_lines = process_work_->mixing_lines()};
+                            .mixing_lines = process_work_->mixing_lines(),
+                            .units = units_};
     write_report(input, *destination);
   } catch (const std::exception& error) {
     // The window stays as it was; the report simply is not written.
