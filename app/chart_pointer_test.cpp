@@ -167,6 +167,10 @@ TEST_F(ChartPointerTest, ClickEntersTheRoundedStateInEachKindAndShowsIt) {
          return 1000 * hygrocalc::GetHumRatioFromEnthalpyAndTDryBulb(SI, v * 1000, t);
        }},
       {3, hum_ratio, 2, [](double, double v) { return v; }},
+      {4, hygrocalc::GetTDewPointFromHumRatio(SI, dry_bulb, w, kSeaLevel), 1,
+       [](double, double v) {
+         return 1000 * hygrocalc::GetHumRatioFromTDewPoint(SI, v, kSeaLevel);
+       }},
   };
   for (const Case& c : cases) {
     find<QComboBox>("combo1")->setCurrentIndex(c.kind);
