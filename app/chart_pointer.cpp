@@ -315,7 +315,7 @@ void ChartPointer::released(QPointF position) {
     view_.canvas()->set_picture_offset({});
     change_view(panned(view_.view_limits(), -moved_by.x() * transform->dry_bulb_per_pixel(),
                        moved_by.y() * transform->hum_ratio_per_pixel(),
-                       view_bounds(home_limits())));
+                       view_bounds(home_limits(units_))));
   } else if (drag == Drag::MovePoint) {
     move_point(*pressed_point_, transform->to_chart(position));
   } else if (drag == Drag::Pressed) {
@@ -337,7 +337,7 @@ void ChartPointer::wheeled(QPointF position, int angle_delta) {
   if (!transform || !transform->inside(position) || angle_delta == 0) return;
   const double factor = std::pow(kZoomStep, -angle_delta / 120.0);
   change_view(zoomed(view_.view_limits(), transform->to_chart(position), factor,
-                     view_bounds(home_limits())));
+                     view_bounds(home_limits(units_))));
 }
 
 void ChartPointer::left() {
@@ -350,18 +350,18 @@ void ChartPointer::zoom_by(double factor) {
   const ViewLimits& limits = view_.view_limits();
   const ProcessPoint middle{(limits.dry_bulb_min + limits.dry_bulb_max) / 2,
                             (limits.hum_ratio_min + limits.hum_ratio_max) / 2};
-  change_view(zoomed(limits, middle, factor, view_bounds(home_limits())));
+  change_view(zoomed(limits, middle, factor, view_bounds(home_limits(units_))));
 }
 
 void ChartPointer::pan_by(double across_fraction, double up_fraction) {
   const ViewLimits& limits = view_.view_limits();
   change_view(panned(limits, across_fraction * (limits.dry_bulb_max - limits.dry_bulb_min),
                      up_fraction * (limits.hum_ratio_max - limits.hum_ratio_min),
-                     view_bounds(home_limits())));
+                     view_bounds(home_limits(units_))));
 }
 
 void ChartPointer::reset_zoom() {
-  change_view(home_limits());
+  change_view(home_limits(units_));
 }
 
 void ChartPointer::copy_readout() const {

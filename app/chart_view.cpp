@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/number_format.hpp"
+#include "app/unit_conversion.hpp"
 #include "app/window_chart_layout.hpp"
 #include "humigraph/chart.hpp"
 #include "humigraph/models/parsers.hpp"
@@ -21,47 +22,55 @@ namespace {
 
 constexpr double kFigureWidthIn = 6.0;
 constexpr double kFigureHeightIn = 4.0;
-constexpr humigraph::Pair kDryBulbLimits{-10.0, 63.0};
-constexpr humigraph::Pair kHumRatioLimits{0.0, 40.0};
+constexpr ViewLimits kSiLimits{-10.0, 63.0, 0.0, 40.0};
+constexpr ViewLimits kIpLimits{14.0, 145.0, 0.0, 280.0};
 constexpr double kSnapshotPadIn = 0.1;     // white margin around the cropped content
-constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker
+constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker, 7 times that in gr/lb
 // Above every text of the chart, whose label boxes would otherwise hide parts of the process:
 // lines and markers, then their labels, as the chart's overlays stand when asked to.
 constexpr double kProcessZorder = plotting::zorder::kText + plotting::zorder::kLine / 10;
 constexpr double kProcessLabelZorder = plotting::zorder::kText + plotting::zorder::kText / 10;
 
-// "101.325 kPa at 0 m"
-std::string pressure_caption(const ChartPressure& air) {
-  return format_plain_number(round_to(air.pressure_pa / 1000, 3)) + " kPa at " +
-         format_plain_number(air.altitude_m) + " m";
+bool si(hygrocalc::UnitSystem units) {
+  return units == hygrocalc::UnitSystem::SI;
 }
 
-// Draws the "ashrae" chart at the given limits and pressure on the axes, with the pressure
-// written in its upper left corner, where the chart has no lines; hands the chart object back
-// for overlays; the figure stays with the caller.
+// "101.325 kPa at 0 m", "14.696 psi at 0 ft"
+std::string pressure_caption(const ChartPressure& air, hygrocalc::UnitSystem units) {
+  const double shown = si(units) ? air.pressure_pa / 1000 : air.pressure_pa;
+  return format_plain_number(round_to(shown, 3)) + (si(units) ? " kPa at " : " psi at ") +
+         format_plain_number(air.altitude_m) + (si(units) ? " m" : " ft");
+}
+
+// Draws the "ashrae" ("ashrae_ip") chart at the given limits and pressure on the axes, with the
+// pressure written in its upper left corner, where the chart has no lines; hands the chart
+// object back for overlays; the figure stays with the caller.
 humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air,
-                                const ViewLimits& limits) {
-  std::shared_ptr<humigraph::ChartConfig> config = humigraph::load_config("ashrae");
+                                const ViewLimits& limits, hygrocalc::UnitSystem units) {
+  std::shared_ptr<humigraph::ChartConfig> config =
+      humigraph::load_config(si(units) ? "ashrae" : "ashrae_ip");
   config->limits().set_range_temp_c({limits.dry_bulb_min, limits.dry_bulb_max});
   config->limits().set_range_humidity_g_kg({limits.hum_ratio_min, limits.hum_ratio_max});
-  config->limits().set_pressure_kpa(air.pressure_pa / 1000);
-  humigraph::Humigraph chart = humigraph::Humigraph::create(config);
+  const double pascals = si(units) ? air.pressure_pa : air.pressure_pa * kPascalsPerPsi;
+  config->limits().set_pressure_kpa(pascals / 1000);
+  humigraph::Humigraph chart = humigraph::Humigraph::create(config, std::nullopt, si(units));
   chart.plot(&axes);
-  axes.text({0.02, 0.97}, plotting::Coords::AxesFraction, "Pressure " + pressure_caption(air),
+  axes.text({0.02, 0.97}, plotting::Coords::AxesFraction,
+            "Pressure " + pressure_caption(air, units),
             {{"fontsize", 8}, {"ha", "left"}, {"va", "top"}, {"color", "#333333"}});
   return chart;
 }
 
-bool within_limits(const ProcessPoint& point) {
+bool within_limits(const ProcessPoint& point, const ViewLimits& limits) {
   const auto [dry_bulb, hum_ratio] = point;
-  return dry_bulb >= kDryBulbLimits[0] && dry_bulb <= kDryBulbLimits[1] &&
-         hum_ratio >= kHumRatioLimits[0] && hum_ratio <= kHumRatioLimits[1];
+  return dry_bulb >= limits.dry_bulb_min && dry_bulb <= limits.dry_bulb_max &&
+         hum_ratio >= limits.hum_ratio_min && hum_ratio <= limits.hum_ratio_max;
 }
 
-// "25 °C, 12.6 g/kg"
-std::string point_caption(const ProcessPoint& point) {
-  return format_plain_number(point.first) + " °C, " +
-         format_plain_number(round_to(point.second, 2)) + " g/kg";
+// "25 °C, 12.6 g/kg", "77 °F, 88.2 gr/lb"
+std::string point_caption(const ProcessPoint& point, hygrocalc::UnitSystem units) {
+  return format_plain_number(point.first) + (si(units) ? " °C, " : " °F, ") +
+         format_plain_number(round_to(point.second, 2)) + (si(units) ? " g/kg" : " gr/lb");
 }
 
 // Where a process label may sit around its marker, in order of preference: above left first, as
@@ -89,17 +98,18 @@ constexpr std::array kLabelSpots{LabelSpot{kProcessLabelLift, "right", "bottom"}
 // Puts a point's label at the first spot where it overlaps none of the labels already placed
 // (their boxes in `placed`, at the figure's page); the last spot when every one collides.
 void place_process_label(plotting::Axes& axes, const plotting::Figure& figure,
-                         const ProcessPoint& point, const std::string& name,
+                         const ProcessPoint& point, const std::string& name, double lift_scale,
                          std::vector<plotting::Bbox>& placed) {
   const plotting::Canvas page = figure.canvas();
   for (std::size_t spot = 0; spot < kLabelSpots.size(); ++spot) {
     const LabelSpot& where = kLabelSpots[spot];
-    std::shared_ptr<plotting::Text> label = axes.text(point.first, point.second + where.lift, name,
-                                                      {{"fontsize", 9},
-                                                       {"color", "red"},
-                                                       {"ha", where.ha},
-                                                       {"va", where.va},
-                                                       {"zorder", kProcessLabelZorder}});
+    std::shared_ptr<plotting::Text> label =
+        axes.text(point.first, point.second + where.lift * lift_scale, name,
+                  {{"fontsize", 9},
+                   {"color", "red"},
+                   {"ha", where.ha},
+                   {"va", where.va},
+                   {"zorder", kProcessLabelZorder}});
     const plotting::Bbox box = label->extent_pt(page);
     const bool free = std::none_of(placed.begin(), placed.end(), [&](const plotting::Bbox& other) {
       return box.overlaps(other);
@@ -114,11 +124,13 @@ void place_process_label(plotting::Axes& axes, const plotting::Figure& figure,
 
 // Where the chart library puts a point: at its relative humidity (above 100 % too) at the chart's
 // pressure; none where the vapour pressure reaches the total pressure.
-std::vector<ProcessPoint> point_on_chart(double dry_bulb, double rel_hum_percent, double pressure) {
+std::vector<ProcessPoint> point_on_chart(double dry_bulb, double rel_hum_percent, double pressure,
+                                         hygrocalc::UnitSystem units) {
   try {
-    const double vapour = rel_hum_percent / 100 * hygrocalc::GetSatVapPres(hygrocalc::SI, dry_bulb);
+    const double vapour = rel_hum_percent / 100 * hygrocalc::GetSatVapPres(units, dry_bulb);
     if (vapour >= pressure) return {};
-    return {{dry_bulb, 1000.0 * hygrocalc::GetHumRatioFromVapPres(vapour, pressure)}};
+    return {{dry_bulb,
+             shown_hum_ratio_scale(units) * hygrocalc::GetHumRatioFromVapPres(vapour, pressure)}};
   } catch (const std::exception&) {
     return {};
   }
@@ -130,7 +142,7 @@ std::vector<ProcessPoint> point_on_chart(double dry_bulb, double rel_hum_percent
 void draw_process(plotting::Figure& figure, plotting::Axes& axes,
                   const std::vector<ProcessPoint>& points,
                   const std::vector<ChartSegment>& mixing_lines,
-                  const std::optional<ChartSegment>& shr_line) {
+                  const std::optional<ChartSegment>& shr_line, hygrocalc::UnitSystem units) {
   std::vector<double> dry_bulbs;
   std::vector<double> hum_ratios;
   std::vector<plotting::Bbox> placed;
@@ -139,7 +151,8 @@ void draw_process(plotting::Figure& figure, plotting::Axes& axes,
     axes.plot(
         {dry_bulb}, {hum_ratio},
         {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
-    place_process_label(axes, figure, points[i], "P" + std::to_string(i + 1), placed);
+    place_process_label(axes, figure, points[i], "P" + std::to_string(i + 1),
+                        si(units) ? 1.0 : kGrainsPerLbPerGramPerKg, placed);
     dry_bulbs.push_back(dry_bulb);
     hum_ratios.push_back(hum_ratio);
   }
@@ -165,21 +178,24 @@ std::shared_ptr<plotting::Figure> new_chart_figure() {
 
 }  // namespace
 
-ViewLimits home_limits() {
-  return {kDryBulbLimits[0], kDryBulbLimits[1], kHumRatioLimits[0], kHumRatioLimits[1]};
+ViewLimits home_limits(hygrocalc::UnitSystem units) {
+  return si(units) ? kSiLimits : kIpLimits;
 }
 
-std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process) {
+std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process,
+                                 hygrocalc::UnitSystem units) {
   std::string outside;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (within_limits(points[i])) continue;
+    if (within_limits(points[i], home_limits(units))) continue;
     if (!outside.empty()) outside += ", ";
     if (process) outside += "P" + std::to_string(i + 1) + " ";
-    outside += "(" + point_caption(points[i]) + ")";
+    outside += "(" + point_caption(points[i], units) + ")";
   }
   if (outside.empty()) return outside;
   const std::string subject = process ? outside : "the point " + outside;
-  return "outside the chart (-10 to 63 °C, 0 to 40 g/kg), not drawn: " + subject;
+  const std::string limits =
+      si(units) ? "-10 to 63 °C, 0 to 40 g/kg" : "14 to 145 °F, 0 to 280 gr/lb";
+  return "outside the chart (" + limits + "), not drawn: " + subject;
 }
 
 ChartView::ChartView(QWidget* frame_chart)
@@ -192,33 +208,44 @@ ChartView::ChartView(QWidget* frame_chart)
 
 ChartView::~ChartView() = default;
 
+void ChartView::set_units(hygrocalc::UnitSystem units) {
+  if (units == units_) return;
+  units_ = units;
+  view_limits_ = home_limits(units);
+}
+
 void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartPressure& air) {
+  const hygrocalc::UnitSystem units = units_;
   const ChartDrawing drawing = [=](plotting::Figure&, plotting::Axes& axes,
                                    const ViewLimits& limits) {
-    humigraph::Humigraph chart = draw_chart(axes, air, limits);
+    humigraph::Humigraph chart = draw_chart(axes, air, limits, units);
     chart.plot_points_dbt_rh(
-        humigraph::Json{{"تشغيل",
-                         {{"xy", {dry_bulb, rel_hum_percent}},
-                          {"style", {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}}},
-        {}, {}, {}, humigraph::OverlayStacking::AboveChartText);
+        humigraph::DbtRhOverlay{
+            .points = {{.name = "تشغيل",
+                        .dbt_rh = {dry_bulb, rel_hum_percent},
+                        .style = {{"color", "red"}, {"marker", "o"}, {"markersize", 8}}}}},
+        humigraph::OverlayStacking::AboveChartText);
   };
-  show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa),
-               "Psychrometric chart at " + pressure_caption(air) + " with the point " +
-                   format_plain_number(dry_bulb) + " °C, " +
+  show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa, units),
+               "Psychrometric chart at " + pressure_caption(air, units) + " with the point " +
+                   format_plain_number(dry_bulb) + (si(units) ? " °C, " : " °F, ") +
                    format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
 }
 
 void ChartView::show_process(const std::vector<ProcessPoint>& points, const ChartPressure& air,
                              const std::vector<ChartSegment>& mixing_lines,
                              const std::optional<ChartSegment>& shr_line) {
+  const hygrocalc::UnitSystem units = units_;
   const ChartDrawing drawing = [=](plotting::Figure& figure, plotting::Axes& axes,
                                    const ViewLimits& limits) {
-    draw_chart(axes, air, limits);
-    draw_process(figure, axes, points, mixing_lines, shr_line);
+    draw_chart(axes, air, limits, units);
+    draw_process(figure, axes, points, mixing_lines, shr_line, units);
   };
-  std::string description = "Psychrometric chart at " + pressure_caption(air) + " with the process";
+  std::string description =
+      "Psychrometric chart at " + pressure_caption(air, units) + " with the process";
   for (std::size_t i = 0; i < points.size(); ++i) {
-    description += (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i]);
+    description +=
+        (i == 0 ? " P" : ", P") + std::to_string(i + 1) + " " + point_caption(points[i], units);
   }
   if (!mixing_lines.empty()) {
     description += " and " + std::to_string(mixing_lines.size()) + " mixing line" +
@@ -236,10 +263,14 @@ QImage ChartView::snapshot_picture() const {
   if (!figure_) {
     throw std::logic_error("No chart to write: the figure was already released");
   }
+  return plotting::render_image(*figure_, kSnapshotDpi, report_chart().region, true);
+}
+
+ReportChart ChartView::report_chart() const {
+  if (!figure_) return {};
   const plotting::Bbox content = figure_->tight_bbox_inches().padded(kSnapshotPadIn);
-  const plotting::Bbox crop_pt{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
-                               content.y1() * 72.0};
-  return plotting::render_image(*figure_, kSnapshotDpi, crop_pt, true);
+  return {figure_, plotting::Bbox{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
+                                  content.y1() * 72.0}};
 }
 
 void ChartView::release_figure() {
@@ -281,7 +312,7 @@ void ChartView::show_drawing(ChartDrawing drawing, const ChartPressure& air,
                              std::vector<ProcessPoint> points, const std::string& description) {
   // The report's picture; drawn first, so that a failure leaves the previous view in place.
   std::shared_ptr<plotting::Figure> at_home = new_chart_figure();
-  drawing(*at_home, at_home->add_axes(), home_limits());
+  drawing(*at_home, at_home->add_axes(), home_limits(units_));
   auto canvas = std::make_unique<ChartCanvas>(nullptr, frame_chart_);
   // At the panel's size from the start, so that the chart is laid out once for it.
   canvas->setGeometry(frame_chart_->contentsRect());

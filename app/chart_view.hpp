@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/chart_canvas.hpp"
+#include "app/report.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 
 class QWidget;
 
@@ -30,22 +32,26 @@ enum class AxesBox;
 using ChartSegment = std::pair<ProcessPoint, ProcessPoint>;
 
 // The air a chart is drawn for: the standard-atmosphere pressure of the entered altitude.
+// In IP the pressure is in psi and the altitude in ft.
 struct ChartPressure {
   double pressure_pa;
   double altitude_m;
 };
 
-// Says which points lie outside the chart's limits (-10 to 63 °C, 0 to 40 g/kg) and so are not
-// visible; empty when all are inside. Process points are named "P1", "P2", ….
-std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process);
+// Says which points lie outside the chart's limits (-10 to 63 °C, 0 to 40 g/kg; in IP 14 to
+// 145 °F, 0 to 280 gr/lb) and so are not visible; empty when all are inside. Process points
+// are named "P1", "P2", ….
+std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process,
+                                 hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI);
 
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
 inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
 inline constexpr double kSnapshotDpi = 300.0;
 
-// The window's own limits: -10 to 63 °C, 0 to 40 g/kg.
-ViewLimits home_limits();
+// The window's own limits: -10 to 63 °C, 0 to 40 g/kg; in IP the same converted, 14 to 145 °F
+// (the dry bulbs to whole degrees), 0 to 280 gr/lb.
+ViewLimits home_limits(hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI);
 
 class ChartView {
  public:
@@ -54,6 +60,12 @@ class ChartView {
   ~ChartView();
   ChartView(const ChartView&) = delete;
   ChartView& operator=(const ChartView&) = delete;
+
+  // The units of the charts drawn from now on: "ashrae" in SI, "ashrae_ip" in IP, at the window's
+  // limits in those units, with the points and the pressure given in them (ProcessPoint in °F
+  // and gr/lb). A change of units goes back to the window's limits.
+  void set_units(hygrocalc::UnitSystem units);
+  hygrocalc::UnitSystem units() const { return units_; }
 
   // Builds the chart at the given pressure with one state point and shows it; the
   // previous view stays on failure.
@@ -75,6 +87,10 @@ class ChartView {
   // cannot be drawn, std::logic_error when the figure was already released.
   QImage snapshot_picture() const;
 
+  // The figure of the last update and the region the snapshot shows, for the report, which
+  // draws it as vectors; no figure once it was released.
+  ReportChart report_chart() const;
+
   // Lets go of the figure's drawing resources; the view keeps showing it.
   void release_figure();
 
@@ -95,7 +111,7 @@ class ChartView {
   // Draws the chart shown again for the new limits (its lines generated for them); throws what
   // the chart library throws, the view staying as it was.
   void set_view_limits(const ViewLimits& limits);
-  void reset_view_limits() { set_view_limits(home_limits()); }
+  void reset_view_limits() { set_view_limits(home_limits(units_)); }
 
  private:
   // Draws one chart at the given limits on an axes of a figure.
@@ -124,6 +140,7 @@ class ChartView {
   ViewLimits view_limits_ = home_limits();
   // The room the window's chart needed around its axes the last time it was laid out.
   std::shared_ptr<PageMargins> window_margins_;
+  hygrocalc::UnitSystem units_ = hygrocalc::UnitSystem::SI;
 };
 
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "airprops/air.hpp"
+#include "app/unit_conversion.hpp"
 
 namespace kelvora {
 namespace {
@@ -14,13 +15,28 @@ constexpr std::size_t kEnthalpyRow = 6;
 constexpr std::size_t kDensityRow = 8;
 
 constexpr double kSecondsPerHour = 3600.0;
+constexpr double kMinutesPerHour = 60.0;
 constexpr double kZeroCelsiusK = 273.15;
+constexpr double kKjPerKgKPerBtuPerLbF = 4.1868;
 
-// Specific heat of air in kJ/(kg·K) at the mean temperature (°C) and the pressure (Pa).
-double specific_heat_kj(double mean_temperature_c, double pressure_pa) {
-  const double cp =
-      airprops::PropsSI("Cpmass", "T", mean_temperature_c + kZeroCelsiusK, "P", pressure_pa, "Air");
-  return round_to(cp, 4) / 1000.0;
+bool si(UnitSystem units) {
+  return units == UnitSystem::SI;
+}
+
+// Specific heat of air in kJ/(kg·K) at the mean temperature (°C) and the pressure (Pa); in IP
+// in Btu/(lb·°F) at °F and psi.
+double specific_heat(UnitSystem units, double mean_temperature, double pressure) {
+  const double kelvin =
+      convert_temperature(units, UnitSystem::SI, mean_temperature) + kZeroCelsiusK;
+  const double pascals = si(units) ? pressure : pressure * kPascalsPerPsi;
+  const double cp = airprops::PropsSI("Cpmass", "T", kelvin, "P", pascals, "Air");
+  const double kj = round_to(cp, 4) / 1000.0;
+  return si(units) ? kj : kj / kKjPerKgKPerBtuPerLbF;
+}
+
+// kW to two decimals; Btu/h to whole units.
+int power_decimals(UnitSystem units) {
+  return si(units) ? 2 : 0;
 }
 
 bool has_sign_conflict(double hum_ratio_change, const TableValue& latent) {
@@ -31,33 +47,37 @@ bool has_sign_conflict(double hum_ratio_change, const TableValue& latent) {
   return (hum_ratio_change > 0 && *value < 0) || (hum_ratio_change < 0 && *value > 0);
 }
 
-// What a step changes, read from the rounded table values.
+// What a step changes, read from the rounded table values (IP: Btu/lb, °F, lb/lb, Btu/(lb·°F)).
 struct Changes {
   double enthalpy;     // kJ/kg
   double temperature;  // K
   double hum_ratio;    // kg/kg
   double cp_moist;     // kJ/(kg·K) at the step's mean temperature
+  UnitSystem units;
 };
 
 Changes changes_between(const PropertyData& data, std::size_t from, std::size_t to,
-                        double pressure_pa) {
+                        double pressure_pa, UnitSystem units) {
   const auto change = [&](std::size_t row) {
     return numeric_cell(data, row, to) - numeric_cell(data, row, from);
   };
   const double mean_temperature =
       (numeric_cell(data, kDryBulbRow, from) + numeric_cell(data, kDryBulbRow, to)) / 2.0;
   const double enthalpy = change(kEnthalpyRow);
-  const double cp_moist = specific_heat_kj(mean_temperature, pressure_pa);
-  return {enthalpy, change(kDryBulbRow), change(kHumRatioRow) / 1000.0, cp_moist};
+  const double cp_moist = specific_heat(units, mean_temperature, pressure_pa);
+  return {enthalpy, change(kDryBulbRow), change(kHumRatioRow) / shown_hum_ratio_scale(units),
+          cp_moist, units};
 }
 
 // The powers with the special cases: no temperature change, no humidity change, a latent
 // power whose sign contradicts the humidity change.
 EnergyBalance powers_of(const Changes& changes, double mass_flow) {
   // Adding zero turns a rounded -0.0 (no flow, or a tiny negative power) into 0.0.
-  const double total = round_to(mass_flow * changes.enthalpy, 2) + 0.0;
-  const double sensible = round_to(mass_flow * changes.cp_moist * changes.temperature, 2) + 0.0;
-  EnergyBalance balance{total, sensible, round_to(total - sensible, 2) + 0.0};
+  const int decimals = power_decimals(changes.units);
+  const double total = round_to(mass_flow * changes.enthalpy, decimals) + 0.0;
+  const double sensible =
+      round_to(mass_flow * changes.cp_moist * changes.temperature, decimals) + 0.0;
+  EnergyBalance balance{total, sensible, round_to(total - sensible, decimals) + 0.0};
   if (changes.temperature == 0.0) {
     balance.sensible = 0LL;
     balance.latent = total;
@@ -90,26 +110,28 @@ std::optional<double> add(std::optional<double> sum, std::optional<double> term)
 
 }  // namespace
 
-double process_mass_flow(const PropertyData& data, double flow_rate) {
+double process_mass_flow(const PropertyData& data, double flow_rate, UnitSystem units) {
   const std::size_t points = point_count(data);
   if (points == 0) {
     throw std::invalid_argument("The energy balance needs at least one point");
   }
   const double density_first = numeric_cell(data, kDensityRow, 0);
   const double density_last = numeric_cell(data, kDensityRow, points - 1);
-  return (density_first + density_last) / 2.0 * flow_rate / kSecondsPerHour;
+  const double mean_density = (density_first + density_last) / 2.0;
+  return si(units) ? mean_density * flow_rate / kSecondsPerHour
+                   : mean_density * flow_rate * kMinutesPerHour;
 }
 
 EnergyBalance step_balance(const PropertyData& data, std::size_t from, std::size_t to,
-                           double mass_flow, double pressure_pa) {
-  return powers_of(changes_between(data, from, to, pressure_pa), mass_flow);
+                           double mass_flow, double pressure_pa, UnitSystem units) {
+  return powers_of(changes_between(data, from, to, pressure_pa, units), mass_flow);
 }
 
 std::optional<EnergyBalance> compute_energy_balance(const PropertyData& data, double flow_rate,
-                                                    double pressure_pa) {
-  const double mass_flow = process_mass_flow(data, flow_rate);
+                                                    double pressure_pa, UnitSystem units) {
+  const double mass_flow = process_mass_flow(data, flow_rate, units);
   const std::size_t last = point_count(data) - 1;
-  const Changes changes = changes_between(data, 0, last, pressure_pa);
+  const Changes changes = changes_between(data, 0, last, pressure_pa, units);
   if (last == 0) {
     return std::nullopt;
   }
@@ -117,27 +139,28 @@ std::optional<EnergyBalance> compute_energy_balance(const PropertyData& data, do
 }
 
 StepTable compute_step_table(const PropertyData& data, double flow_rate,
-                             const std::vector<double>& pressures_pa) {
+                             const std::vector<double>& pressures_pa, UnitSystem units) {
   const std::size_t points = point_count(data);
   if (points < 2 || pressures_pa.size() != points) {
     throw std::invalid_argument("The step table needs two points or more and one pressure each");
   }
-  const double mass_flow = process_mass_flow(data, flow_rate);
+  const double mass_flow = process_mass_flow(data, flow_rate, units);
   StepTable table;
   double total = 0.0;
   std::optional<double> sensible = 0.0;
   std::optional<double> latent = 0.0;
   for (std::size_t to = 1; to < points; ++to) {
-    const EnergyBalance& step =
-        table.steps.emplace_back(step_balance(data, to - 1, to, mass_flow, pressures_pa[to]));
+    const EnergyBalance& step = table.steps.emplace_back(
+        step_balance(data, to - 1, to, mass_flow, pressures_pa[to], units));
     total += number_of(step.total).value_or(0.0);
     sensible = add(sensible, number_of(step.sensible));
     latent = add(latent, number_of(step.latent));
   }
-  const auto rounded_or_dash = [](std::optional<double> sum) -> TableValue {
-    return sum ? TableValue(round_to(*sum, 2)) : TableValue(std::string("-"));
+  const int decimals = power_decimals(units);
+  const auto rounded_or_dash = [decimals](std::optional<double> sum) -> TableValue {
+    return sum ? TableValue(round_to(*sum, decimals)) : TableValue(std::string("-"));
   };
-  table.sum = {round_to(total, 2), rounded_or_dash(sensible), rounded_or_dash(latent)};
+  table.sum = {round_to(total, decimals), rounded_or_dash(sensible), rounded_or_dash(latent)};
   return table;
 }
 
@@ -159,6 +182,26 @@ std::string energy_split_notice(const EnergyBalance& balance) {
 std::string energy_label_text(const EnergyBalance& balance) {
   return "Energy (total) " + format_value(balance.total) + " KW\n (sensible) " +
          format_value(balance.sensible) + " KW\n (latent) " + format_value(balance.latent) + " KW";
+}
+
+std::string power_text(UnitSystem units, const TableValue& power) {
+  if (si(units)) return format_value(power) + " KW";
+  const auto* btu_per_hour = std::get_if<double>(&power);
+  if (btu_per_hour == nullptr) return format_value(power) + " Btu/h";
+  const double kw = round_to(*btu_per_hour * kWattsPerBtuPerHour / 1000.0, 2) + 0.0;
+  const double tons = round_to(*btu_per_hour / kBtuPerHourPerTon, 2) + 0.0;
+  return format_plain_number(*btu_per_hour) + " Btu/h (" + format_number(tons) + " tons, " +
+         format_number(kw) + " kW)";
+}
+
+std::string energy_label_text(const EnergyBalance& balance, UnitSystem units) {
+  if (si(units)) return energy_label_text(balance);
+  return "Energy (total) " + power_text(units, balance.total) + "\n (sensible) " +
+         power_text(units, balance.sensible) + "\n (latent) " + power_text(units, balance.latent);
+}
+
+std::string power_unit(UnitSystem units) {
+  return si(units) ? "kW" : "Btu/h";
 }
 
 }  // namespace kelvora

@@ -125,6 +125,48 @@ TEST(EnergyBalance, CoolingCoilWorkedByHand) {
   EXPECT_EQ(texts_of(*balance), (std::vector<std::string>{"-36.04", "-23.55", "-12.49"}));
 }
 
+// A table in IP: °F, gr/lb, Btu/lb, lb/ft³.
+PropertyData ip_table_of(const std::vector<Column>& columns) {
+  PropertyData data = reset_property_data(hygrocalc::IP);
+  for (const Column& c : columns) {
+    append_point(data,
+                 {14.696, c.dry_bulb, 0.0, 0.0, 0.0, c.hum_ratio_g_kg, c.enthalpy, 0.0, c.density});
+  }
+  return data;
+}
+
+TEST(EnergyBalance, CoolingCoilInIpWorkedByHand) {
+  // 95 °F, 98 gr/lb, 38.25 Btu/lb, 0.0705 lb/ft³ cooled to 59 °F, 70 gr/lb, 25.03 Btu/lb,
+  // 0.0755 lb/ft³ at 14.696 psi, 2000 cfm:
+  //   mass flow = (0.0705 + 0.0755) / 2 × 2000 × 60 min/h           = 8760 lb/h
+  //   total     = 8760 × (25.03 − 38.25)                            = −115807.2 → −115807 Btu/h
+  //   cp at the mean 77 °F = 298.15 K, 14.696 psi = 101325.3 Pa, J/(kg·K) to four decimals,
+  //             / 4186.8 J/(kg·K) per Btu/(lb·°F)                   ≈ 0.24035
+  //   sensible  = 8760 × cp × (59 − 95)                             ≈ −75797 Btu/h
+  const double cp =
+      round_to(airprops::PropsSI("Cpmass", "T", 298.15, "P", 14.696 * 6894.757293168361, "Air"),
+               4) /
+      4186.8;
+  const double sensible = round_to(8760 * cp * -36, 0);
+  const auto balance = compute_energy_balance(
+      ip_table_of({{95, 98, 38.25, 0.0705}, {59, 70, 25.03, 0.0755}}), 2000, 14.696, hygrocalc::IP);
+  ASSERT_TRUE(balance.has_value());
+  EXPECT_NEAR(cp, 0.24035, 1e-5);
+  EXPECT_DOUBLE_EQ(std::get<double>(balance->total), -115807.0);
+  EXPECT_DOUBLE_EQ(std::get<double>(balance->sensible), sensible);
+  EXPECT_DOUBLE_EQ(std::get<double>(balance->latent), -115807.0 - sensible);
+  // −115807 Btu/h × 0.29307107 W per Btu/h = −33.94 kW; / 12000 = −9.65 tons.
+  EXPECT_EQ(energy_label_text(*balance, hygrocalc::IP).substr(0, 52),
+            "Energy (total) -115807 Btu/h (-9.65 tons, -33.94 kW)");
+}
+
+TEST(EnergyBalance, IpLabelKeepsTheSpecialCasesAndTheDash) {
+  const EnergyBalance balance{1200.0, 0LL, std::string("-")};
+  EXPECT_EQ(
+      energy_label_text(balance, hygrocalc::IP),
+      "Energy (total) 1200 Btu/h (0.1 tons, 0.35 kW)\n (sensible) 0 Btu/h\n (latent) - Btu/h");
+}
+
 TEST(EnergyBalance, UsesOnlyTheFirstAndTheNewestPoint) {
   const Column first{20, 8, 40.37, 1.2}, last{30, 12, 60.8, 1.16};
   const auto direct = compute_energy_balance(table_of({first, last}), 1000, kSeaLevelPa);

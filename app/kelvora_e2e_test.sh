@@ -13,6 +13,7 @@ cd "$work"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 export XDG_CACHE_HOME="$work/cache"
+export XDG_CONFIG_HOME="$work/config"  # the user's settings stay untouched
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 cat > drive.sh <<DRIVE

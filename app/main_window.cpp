@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QTableView>
@@ -37,6 +39,7 @@
 #include "app/energy_balance.hpp"
 #include "app/process_work.hpp"
 #include "app/state_point.hpp"
+#include "app/unit_conversion.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 #include "plotting/font_files.hpp"
 
@@ -49,6 +52,22 @@ constexpr int kPointColumnWidth = 60;
 constexpr int kTableRowHeight = 22;
 constexpr int kTablePanelWidth = 500;
 constexpr int kTablePanelHeight = 360;
+
+// The unit system the user chose, kept between runs; an unknown value reads as SI.
+const char* const kUnitsKey = "units";
+
+QSettings user_settings() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelvora", "Kelvora");
+}
+
+hygrocalc::UnitSystem saved_units() {
+  return user_settings().value(kUnitsKey).toString() == "IP" ? hygrocalc::UnitSystem::IP
+                                                             : hygrocalc::UnitSystem::SI;
+}
+
+void save_units(hygrocalc::UnitSystem units) {
+  user_settings().setValue(kUnitsKey, units == hygrocalc::UnitSystem::SI ? "SI" : "IP");
+}
 
 const QColor kQuietBackground("#f0f5f5");
 const QColor kMessageBackground("#cee9e6");
@@ -333,8 +352,9 @@ class PropertyTableModel : public QAbstractTableModel {
   int highlighted_column_ = -1;
 };
 
-MainWindow::MainWindow() {
-  hygrocalc::SetUnitSystem(hygrocalc::SI);
+MainWindow::MainWindow() : units_(saved_units()) {
+  hygrocalc::SetUnitSystem(units_);
+  data_ = startup_property_data(units_);
   setWindowTitle("Kelvora - VArevodovavi");
   resize(1450, 1000);
   const QString icon_path = QString::fromStdString(asset_path("logo.ico").string());
@@ -364,17 +384,23 @@ MainWindow::MainWindow() {
   place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
   setCentralWidget(central);
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
-  snapshot_path_ = std::filesystem::absolute(kSnapshotFileName);
   process_work_->build_menus(menuBar());
   chart_pointer_ = new ChartPointer(*this, *chart_view_);
   chart_pointer_->build_menu(menuBar());
+  chart_view_->set_units(units_);
+  chart_pointer_->set_units(units_);
+  show_unit_texts();
   set_tab_order();
 }
 
-// The table model refers to data_, which goes before the widgets do.
+// The table model refers to data_, and the entries' rules to the units, which go before the
+// widgets do (an entry losing the focus as the window closes asks its rule).
 MainWindow::~MainWindow() {
   delete chart_pointer_;  // before the chart view it points into
   property_table_->setModel(nullptr);
+  for (QLineEdit* entry : {altitude_entry_, flow_entry_, dry_bulb_entry_, value_entry_}) {
+    entry->setValidator(nullptr);
+  }
 }
 
 void MainWindow::build_menus() {
@@ -384,9 +410,30 @@ void MainWindow::build_menus() {
   save_pdf_action_->setEnabled(false);
   QAction* exit = file_menu->addAction("E&xit", qApp, &QCoreApplication::quit);
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  build_units_menu();
   QMenu* help_menu = menuBar()->addMenu("&Help");
   QAction* about_action = help_menu->addAction("&About", this, &MainWindow::about);
   about_action->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void MainWindow::build_units_menu() {
+  QMenu* view_menu = menuBar()->addMenu("&View");
+  QMenu* units_menu = view_menu->addMenu("&Units");
+  auto* choice = new QActionGroup(units_menu);  // exclusive
+  const auto add_units = [&](const QString& text, QKeySequence shortcut,
+                             hygrocalc::UnitSystem units) {
+    QAction* action = units_menu->addAction(text, this, [this, units] { set_units(units); });
+    action->setCheckable(true);
+    action->setShortcut(shortcut);
+    choice->addAction(action);
+    return action;
+  };
+  si_units_action_ =
+      add_units("&SI (°C, kPa, g/kg)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
+                hygrocalc::UnitSystem::SI);
+  ip_units_action_ =
+      add_units("&IP (°F, psi, gr/lb)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+                hygrocalc::UnitSystem::IP);
 }
 
 QLineEdit* MainWindow::make_entry(const QString& initial_text,
@@ -448,22 +495,24 @@ QWidget* MainWindow::build_input_panel() {
   kind_choice_->setMinimumContentsLength(23);
   kind_choice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   kind_choice_->setAccessibleName("Second property");
-  connect(kind_choice_, &QComboBox::currentTextChanged, this, &MainWindow::follow_kind);
-  const auto fixed_field = [](const EntryField& field) {
-    return [&field]() -> const EntryField& { return field; };
-  };
-  altitude_entry_ = make_entry("0", fixed_field(kAltitudeField), "Altitude (m)");
-  flow_entry_ = make_entry("1", fixed_field(kFlowRateField), "Flow Rate (m3/h)");
-  dry_bulb_entry_ = make_entry("25", fixed_field(kDryBulbField), "Tdb (°C)");
-  const EntryField& first_value_field = value_field(kKinds.front());
+  connect(kind_choice_, &QComboBox::currentIndexChanged, this, &MainWindow::follow_kind);
+  altitude_entry_ = make_entry(
+      "0", [this]() -> const EntryField& { return altitude_field(units_); }, "Altitude (m)");
+  flow_entry_ = make_entry(
+      "1", [this]() -> const EntryField& { return flow_field(units_); }, "Flow Rate (m3/h)");
+  dry_bulb_entry_ = make_entry(
+      "25", [this]() -> const EntryField& { return dry_bulb_field(units_); }, "Tdb (°C)");
   value_entry_ = make_entry(
-      "20", [this]() -> const EntryField& { return value_field(read_kind()); },
-      caption_of(first_value_field));
-  place(grid, make_label("Altitude (m) : "), 2, 0, {10, 0, 10, 10}, kLeft);
+      "20", [this]() -> const EntryField& { return value_field(units_, read_property()); },
+      caption_of(value_field(kKinds.front())));
+  altitude_label_ = make_label("Altitude (m) : ");
+  flow_label_ = make_label("Flow Rate (m3/h) : ");
+  dry_bulb_label_ = make_label("Tdb (°C):");
+  place(grid, altitude_label_, 2, 0, {10, 0, 10, 10}, kLeft);
   place(grid, altitude_entry_, 2, 1, {0, 10, 0, 0}, kLeft);
-  place(grid, make_label("Flow Rate (m3/h) : "), 2, 2, {10, 0, 10, 10}, kLeft);
+  place(grid, flow_label_, 2, 2, {10, 0, 10, 10}, kLeft);
   place(grid, flow_entry_, 2, 3, {0, 10, 0, 0}, kLeft);
-  place(grid, make_label("Tdb (°C):"), 3, 0, {10, 0, 0, 0}, kLeft);
+  place(grid, dry_bulb_label_, 3, 0, {10, 0, 0, 0}, kLeft);
   place(grid, dry_bulb_entry_, 3, 1, {0, 1, 0, 0}, kLeft);
 
   place(grid, kind_choice_, 3, 2, {10, 10, 0, 0}, kLeft);
@@ -573,8 +622,83 @@ void MainWindow::set_tab_order() {
   altitude_entry_->setFocus();
 }
 
-void MainWindow::follow_kind(const QString& kind) {
-  value_entry_->setAccessibleName(caption_of(value_field(kind.toStdString())));
+void MainWindow::follow_kind() {
+  value_entry_->setAccessibleName(caption_of(value_field(units_, read_property())));
+}
+
+void MainWindow::set_units(hygrocalc::UnitSystem units) {
+  if (units == units_) return;
+  switching_units_ = true;
+  convert_entries(units_, units);
+  units_ = units;
+  save_units(units);
+  hygrocalc::SetUnitSystem(units);
+  chart_view_->set_units(units);
+  chart_pointer_->set_units(units);
+  show_unit_texts();
+  process_work_->units_switched();
+  switching_units_ = false;
+  emit units_changed(units);
+}
+
+void MainWindow::show_unit_texts() {
+  const bool si = units_ == hygrocalc::UnitSystem::SI;
+  si_units_action_->setChecked(si);
+  ip_units_action_->setChecked(!si);
+  altitude_label_->setText(si ? "Altitude (m) : " : "Altitude (ft) : ");
+  flow_label_->setText(si ? "Flow Rate (m3/h) : " : "Flow Rate (cfm) : ");
+  dry_bulb_label_->setText(si ? "Tdb (°C):" : "Tdb (°F):");
+  altitude_entry_->setAccessibleName(si ? "Altitude (m)" : "Altitude (ft)");
+  flow_entry_->setAccessibleName(si ? "Flow Rate (m3/h)" : "Flow Rate (cfm)");
+  dry_bulb_entry_->setAccessibleName(si ? "Tdb (°C)" : "Tdb (°F)");
+  for (int i = 0; i < kind_choice_->count(); ++i) {
+    kind_choice_->setItemText(i, to_qstring(kind_text(units_, second_property_of(kKinds.at(i)))));
+  }
+  follow_kind();
+}
+
+void MainWindow::convert_entries(hygrocalc::UnitSystem from, hygrocalc::UnitSystem to) {
+  const SecondProperty property = read_property();
+  const auto with = [](const EntryField& field, int decimals, auto convert) {
+    return [&field, decimals, convert](const std::string& text) {
+      return converted_entry_text(convert(parse_entry(field, text)), decimals);
+    };
+  };
+  // The value is converted first: an enthalpy needs the dry bulb it was typed with.
+  const std::string dry_bulb_text = text_of(dry_bulb_entry_);
+  convert_entry(value_entry_, [&](const std::string& text) {
+    if (property == SecondProperty::RelHum) return text;
+    const double dry_bulb = parse_entry(dry_bulb_field(from), dry_bulb_text);
+    const double value = parse_entry(value_field(from, property), text);
+    return converted_entry_text(
+        convert_second_value(from, to, property, dry_bulb, value),
+        property == SecondProperty::HumRatio && to == hygrocalc::SI ? 4 : 2);
+  });
+  convert_entry(dry_bulb_entry_, with(dry_bulb_field(from), 2, [&](double value) {
+                  return convert_temperature(from, to, value);
+                }));
+  convert_entry(altitude_entry_, with(altitude_field(from), 1, [&](double value) {
+                  return convert_altitude(from, to, value);
+                }));
+  convert_entry(flow_entry_, [&](const std::string& text) { return flow_text_in(from, to, text); });
+}
+
+void MainWindow::convert_entry(QLineEdit* entry,
+                               const std::function<std::string(const std::string&)>& convert) {
+  const QString before = entry->text();
+  QString shown = before;
+  const auto memo = converted_entries_.find(entry);
+  if (memo != converted_entries_.end() && memo->second.shown == before) {
+    shown = memo->second.before;
+  } else {
+    try {
+      shown = QString::fromStdString(convert(before.toStdString()));
+    } catch (const std::invalid_argument&) {
+      // Not a number yet (empty, a lone point or minus): nothing to convert.
+    }
+  }
+  converted_entries_[entry] = {before, shown};
+  entry->setText(shown);
 }
 
 void MainWindow::check_point_process() {
@@ -591,7 +715,7 @@ void MainWindow::check_point_process() {
   } else {
     process_points_.clear();
   }
-  data_ = reset_property_data();
+  data_ = reset_property_data(units_);
   point_altitudes_.clear();
   refresh_table();
   process_work_->mode_switched(point_mode ? ProcessMode::Point : ProcessMode::Process);
@@ -599,25 +723,32 @@ void MainWindow::check_point_process() {
 
 ChartPressure MainWindow::read_site() const {
   const std::string altitude_text = text_of(altitude_entry_);
-  const double pressure = pressure_from_altitude_text(altitude_text);
-  return {pressure, parse_entry(kAltitudeField, altitude_text)};
+  const double pressure = pressure_from_altitude_text(units_, altitude_text);
+  return {pressure, parse_entry(altitude_field(units_), altitude_text)};
 }
 
 std::string MainWindow::read_kind() const {
-  return kind_choice_->currentText().toStdString();
+  return std::string(
+      kKinds.at(static_cast<std::size_t>(std::max(0, kind_choice_->currentIndex()))));
+}
+
+SecondProperty MainWindow::read_property() const {
+  return second_property_of(read_kind());
 }
 
 void MainWindow::draw_point() {
   clear_message();
   run_guarded([&] {
     const ChartPressure site = read_site();
-    const StatePoint point = evaluate_state_point(read_kind(), text_of(dry_bulb_entry_),
-                                                  text_of(value_entry_), site.pressure_pa);
+    const StatePoint point = evaluate_entries(units_, read_kind(), text_of(dry_bulb_entry_),
+                                              text_of(value_entry_), site.pressure_pa);
     process_work_->point_shown(process_work_->entered_point());
-    show_notices(state_notice(point), outside_chart_notice({{point.Tdb, 1000.0 * point.w}}, false));
+    show_notices(state_notice(units_, point),
+                 outside_chart_notice({{point.Tdb, shown_hum_ratio_scale(units_) * point.w}}, false,
+                                      units_));
     chart_view_->show_point(point.Tdb, point.RH, site);
-    data_ = reset_property_data();
-    append_point(data_, final_values(point));
+    data_ = reset_property_data(units_);
+    append_point(data_, table_values(units_, point));
     point_altitudes_ = {site.altitude_m};
     refresh_table();
     finish_chart_update();
@@ -630,20 +761,20 @@ void MainWindow::draw_process() {
     show_message("Too many points added");
     return;
   }
-  hygrocalc::SetUnitSystem(hygrocalc::SI);
+  hygrocalc::SetUnitSystem(units_);
   run_guarded([&] {
     const ChartPressure site = read_site();
     const std::string kind = read_kind();
     const double flow_rate = read_flow_rate();
-    const StatePoint point = evaluate_state_point(kind, text_of(dry_bulb_entry_),
-                                                  text_of(value_entry_), site.pressure_pa);
-    process_points_.emplace_back(point.Tdb, 1000.0 * point.w);
+    const StatePoint point = evaluate_entries(units_, kind, text_of(dry_bulb_entry_),
+                                              text_of(value_entry_), site.pressure_pa);
+    process_points_.emplace_back(point.Tdb, shown_hum_ratio_scale(units_) * point.w);
     point_altitudes_.push_back(site.altitude_m);
     process_work_->point_added(process_work_->entered_point());
-    show_notices(state_notice(point), outside_chart_notice(process_points_, true));
+    show_notices(state_notice(units_, point), outside_chart_notice(process_points_, true, units_));
     chart_view_->show_process(process_points_, site, process_work_->chart_mixing_lines(),
                               process_work_->chart_shr_line(process_points_));
-    append_point(data_, final_values(point));
+    append_point(data_, table_values(units_, point));
     refresh_table();
     finish_chart_update();
     show_energy_balance(flow_rate, site.pressure_pa);
@@ -656,11 +787,12 @@ double MainWindow::read_flow_rate() {
     show_message("Kindly add flow rate");
     return 0.0;
   }
-  return parse_entry(kFlowRateField, text_of(flow_entry_));
+  return parse_entry(flow_field(units_), text_of(flow_entry_));
 }
 
 void MainWindow::show_energy_balance(double flow_rate, double pressure) {
-  const std::optional<EnergyBalance> balance = compute_energy_balance(data_, flow_rate, pressure);
+  const std::optional<EnergyBalance> balance =
+      compute_energy_balance(data_, flow_rate, pressure, units_);
   if (!balance) {
     return;
   }
@@ -669,7 +801,7 @@ void MainWindow::show_energy_balance(double flow_rate, double pressure) {
 
 void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
   powers_ = {balance.total, balance.sensible, balance.latent, flow_rate};
-  show_as_message(energy_label_, QString::fromStdString(energy_label_text(balance)));
+  show_as_message(energy_label_, QString::fromStdString(energy_label_text(balance, units_)));
   const QString split = QString::fromStdString(energy_split_notice(balance));
   energy_label_->setToolTip(split);
   if (!split.isEmpty()) add_notice(split);
@@ -678,11 +810,12 @@ void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
 void MainWindow::finish_chart_update() {
   chart_view_->paint_now();
   start_snapshot();
+  report_chart_ = chart_view_->report_chart();
   chart_view_->release_figure();
 }
 
 void MainWindow::start_snapshot() {
-  // The working directory may be read-only; the report only needs the file somewhere.
+  // The working directory may be read-only; then the snapshot goes into the user's cache.
   snapshot_writer_.start(
       chart_view_->snapshot_picture(), kSnapshotDpi,
       {std::filesystem::absolute(kSnapshotFileName), cache_directory() / kSnapshotFileName});
@@ -694,7 +827,6 @@ void MainWindow::take_snapshot_outcome(const SnapshotOutcome& outcome) {
     show_calculation_error(outcome.error.c_str());
     return;
   }
-  snapshot_path_ = outcome.written;
   save_pdf_action_->setEnabled(true);
 }
 

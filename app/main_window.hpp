@@ -5,6 +5,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/table_model.hpp"
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,11 +59,23 @@ class MainWindow : public QMainWindow {
   ChartPointer& chart_pointer() { return *chart_pointer_; }
   const ChartView& chart_view() const { return *chart_view_; }
 
+  // The unit system of everything the window shows and reads: entries, table, energy balance,
+  // chart and report. SI unless the user chose IP (View → Units), which is kept between runs.
+  hygrocalc::UnitSystem units() const { return units_; }
+  // Converts the entries and shows the process in the new units; the process itself keeps each
+  // point as it was typed, so switching back and forth changes nothing.
+  void set_units(hygrocalc::UnitSystem units);
+
+ signals:
+  // After a switch of units, when everything shown is in the new units.
+  void units_changed(hygrocalc::UnitSystem units);
+
  private:
   friend class ChartPointer;
   friend class ProcessWork;
 
   void build_menus();
+  void build_units_menu();
   QWidget* build_input_panel();
   QWidget* build_table_panel();
   QLineEdit* make_entry(const QString& initial_text, std::function<const EntryField&()> field,
@@ -69,7 +83,14 @@ class MainWindow : public QMainWindow {
   static QLabel* make_message_line(const char* object_name, const QString& description);
   void set_tab_order();
 
-  void follow_kind(const QString& kind);
+  void follow_kind();
+  // The labels, the choice list and the table's labels in the current units.
+  void show_unit_texts();
+  // Each entry's number in the new units; an entry not edited since the last switch gets back
+  // the text it had before it.
+  void convert_entries(hygrocalc::UnitSystem from, hygrocalc::UnitSystem to);
+  void convert_entry(QLineEdit* entry,
+                     const std::function<std::string(const std::string&)>& convert);
   void check_point_process();
   void draw_point();
   void draw_process();
@@ -77,8 +98,10 @@ class MainWindow : public QMainWindow {
   void run_enabled_action();
 
   ChartPressure read_site() const;
+  // The chosen kind as its SI text, one of kKinds, whatever the units.
   std::string read_kind() const;
-  // The flow-rate entry in m³/h; empty is 0 with the request to add one.
+  SecondProperty read_property() const;
+  // The flow-rate entry in m³/h (cfm); empty is 0 with the request to add one.
   double read_flow_rate();
 
   void refresh_table();
@@ -104,9 +127,21 @@ class MainWindow : public QMainWindow {
   std::vector<ProcessPoint> process_points_;
   std::vector<double> point_altitudes_;  // m, one per point of data_
   PowerResults powers_;
-  std::filesystem::path snapshot_path_;
+  ReportChart report_chart_;  // the chart of the last update, drawn into the report
+  hygrocalc::UnitSystem units_ = hygrocalc::UnitSystem::SI;
+  bool switching_units_ = false;
+  // For each converted entry: the text it held before the switch and the text put in its place.
+  struct ConvertedEntry {
+    QString before, shown;
+  };
+  std::map<QLineEdit*, ConvertedEntry> converted_entries_;
 
   QAction* save_pdf_action_ = nullptr;
+  QAction* si_units_action_ = nullptr;
+  QAction* ip_units_action_ = nullptr;
+  QLabel* altitude_label_ = nullptr;
+  QLabel* flow_label_ = nullptr;
+  QLabel* dry_bulb_label_ = nullptr;
   QRadioButton* point_mode_radio_ = nullptr;
   QRadioButton* process_mode_radio_ = nullptr;
   QLineEdit* altitude_entry_ = nullptr;

@@ -190,6 +190,8 @@ TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
                                                " ",
                                                "&Copy Table Cells Ctrl+C",
                                                "&View:",
+                                               "&Units ",
+                                               " ",
                                                "Zoom &In Ctrl++",
                                                "Zoom &Out Ctrl+-",
                                                "&Reset Zoom Home",

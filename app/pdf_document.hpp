@@ -7,6 +7,11 @@
 #include <string_view>
 
 #include "plotting/colors.hpp"
+#include "plotting/geometry.hpp"
+
+namespace plotting {
+class Figure;
+}
 
 namespace kelvora {
 
@@ -23,7 +28,7 @@ struct CellStyle {
 };
 
 // One A4 portrait document measured in millimetres from the top left corner, with a text cursor
-// that flows from cell to cell. Texts are UTF-8; they are written in the core fonts'
+// that flows from cell to cell. Texts are UTF-8; cells write them in the core fonts'
 // Windows-1252 encoding, and a character outside it is an error rather than a wrong glyph.
 // Every failure throws; nothing is written to disk here.
 class PdfDocument {
@@ -61,6 +66,11 @@ class PdfDocument {
   void line(double x1, double y1, double x2, double y2);
   // A PNG file placed with its top left corner at (x, y); the height keeps its aspect ratio.
   void image(const std::filesystem::path& png_file, double x, double y, double width);
+  // A region of a figure (display points, origin bottom left) drawn as paths and text with the
+  // figure's fonts embedded, its top left corner at (x, y) and `width` wide; the height keeps
+  // the region's aspect ratio.
+  void figure(const plotting::Figure& figure, const plotting::Bbox& region, double x, double y,
+              double width);
 
   double x() const { return x_; }
   double y() const { return y_; }
@@ -72,6 +82,9 @@ class PdfDocument {
 
   // Ends the page (footer) and returns the finished document.
   std::string output();
+
+  // The writer behind the document; complete only in this class's own sources (pdf_library.hpp).
+  struct Library;
 
  protected:
   virtual void header() {}
@@ -88,8 +101,6 @@ class PdfDocument {
     plotting::Color fill_color{0, 0, 0};
     plotting::Color draw_color{0, 0, 0};
   };
-  struct Library;
-
   void begin_page();
   void end_page();
   void draw_cell_box(double width, double height, const CellStyle& style);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -122,6 +123,29 @@ int page_count(const std::filesystem::path& pdf) {
   return std::stoi(match[1]);
 }
 
+std::vector<PdfFont> read_fonts(const std::filesystem::path& pdf) {
+  std::istringstream listing(run("pdffonts " + quoted(pdf)));
+  std::vector<PdfFont> fonts;
+  std::string line;
+  std::getline(listing, line);  // the heading
+  std::getline(listing, line);  // and its rule
+  while (std::getline(listing, line)) {
+    // name, type (one or two words), encoding, then emb, sub, uni and the object's number and
+    // generation.
+    std::istringstream fields(line);
+    std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+    if (words.size() < 7) throw std::runtime_error("Unexpected pdffonts line: " + line);
+    fonts.push_back({words.front(), words[words.size() - 5] == "yes"});
+  }
+  return fonts;
+}
+
+int image_count(const std::filesystem::path& pdf) {
+  const std::string listing = run("pdfimages -list " + quoted(pdf));
+  const auto lines = std::count(listing.begin(), listing.end(), '\n');
+  return static_cast<int>(lines) - 2;  // below two heading lines
+}
+
 GreyPage::GreyPage(const std::filesystem::path& pdf, int dots_per_inch, int page)
     : dots_per_mm_(dots_per_inch / 25.4) {
   const std::string pgm =
@@ -152,6 +176,20 @@ std::optional<double> GreyPage::first_dark_y(double x_mm, double y_from, double 
     if (at(x_mm, y) < darker_than) return y;
   }
   return std::nullopt;
+}
+
+std::vector<std::pair<double, double>> GreyPage::dark_runs(double y_mm, double x_from, double x_to,
+                                                           int darker_than) const {
+  const double step = 1.0 / dots_per_mm_;
+  std::vector<std::pair<double, double>> runs;
+  bool in_run = false;
+  for (double x = x_from; x < x_to; x += step) {
+    const bool dark = at(x, y_mm) < darker_than;
+    if (dark && !in_run) runs.emplace_back(x, x);
+    if (dark) runs.back().second = x;
+    in_run = dark;
+  }
+  return runs;
 }
 
 std::optional<GreyPage::Box> GreyPage::region_of(int grey, int tolerance) const {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvora::testing {
@@ -36,6 +37,15 @@ std::vector<std::vector<PdfWord>> read_lines(const std::filesystem::path& pdf, i
 std::vector<std::string> texts_of(const std::vector<PdfWord>& words);
 int page_count(const std::filesystem::path& pdf);
 
+// A font a PDF uses, as pdffonts lists it.
+struct PdfFont {
+  std::string name;  // with the subset prefix, e.g. "HPDFAA+DejaVuSans,Book"
+  bool embedded = false;
+};
+std::vector<PdfFont> read_fonts(const std::filesystem::path& pdf);
+// The raster images on the pages, as pdfimages lists them.
+int image_count(const std::filesystem::path& pdf);
+
 // A page rendered to 8-bit grey levels without anti-aliasing, so that every pixel of a text,
 // line or fill has exactly its colour.
 class GreyPage {
@@ -49,6 +59,10 @@ class GreyPage {
   struct Box {
     double left, top, right, bottom;
   };
+  // The stretches along the row y from x_from to x_to whose grey level is below `darker_than`,
+  // each as its first and last x.
+  std::vector<std::pair<double, double>> dark_runs(double y_mm, double x_from, double x_to,
+                                                   int darker_than = 128) const;
   // The bounding box of the pixels whose grey level lies within `tolerance` of `grey`.
   std::optional<Box> region_of(int grey, int tolerance = 3) const;
 

@@ -18,12 +18,14 @@
 
 namespace kelvora {
 
-// A point from the window's entries, as typed.
+// A point from the window's entries, as typed, in the unit system they were typed in; it is
+// kept so, and converted only when shown in the other system, so switching never drifts.
 struct EnteredPoint {
-  std::string altitude;  // m
-  std::string dry_bulb;  // °C
-  std::string kind;      // one of kKinds
+  std::string altitude;  // m (ft)
+  std::string dry_bulb;  // °C (°F)
+  std::string kind;      // one of kKinds, whatever the units
   std::string value;     // in the unit of the kind
+  hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI;
   bool operator==(const EnteredPoint&) const = default;
 };
 
@@ -48,8 +50,9 @@ enum class ProcessMode { Point, Process };
 
 struct ProcessState {
   ProcessMode mode = ProcessMode::Point;
-  std::string flow = "1";         // the flow-rate entry, m³/h; empty reads as 0
+  std::string flow = "1";         // the flow-rate entry, m³/h (cfm); empty reads as 0
   std::vector<PointSpec> points;  // Point mode: the one point shown, if any
+  hygrocalc::UnitSystem flow_units = hygrocalc::UnitSystem::SI;
   bool operator==(const ProcessState&) const = default;
 };
 
@@ -64,13 +67,18 @@ struct EvaluatedPoint {
 // The mixed state of two streams at their common pressure: humidity ratio and enthalpy
 // weighted by the dry-air mass flows (volume flow / specific volume), the dry bulb from the
 // enthalpy relation. Throws std::invalid_argument for streams at different pressures or a
-// flow that is not a positive finite number.
+// flow that is not a positive finite number. The states are in `units`; only the ratio of the
+// flows matters.
 StatePoint mix_streams(const StatePoint& first, double first_flow_m3h, const StatePoint& second,
-                       double second_flow_m3h);
+                       double second_flow_m3h,
+                       hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI);
 
-// Selects SI in the property library. Throws std::invalid_argument (the evaluator's and the
-// library's errors), std::domain_error for an altitude above the standard atmosphere.
-EvaluatedPoint evaluate_point(const PointSpec& spec);
+// The point's state and table column in `units`, which it selects in the property library; a
+// point typed in the other system is converted first (its dry bulb is then shown to two
+// decimals). Throws std::invalid_argument (the evaluator's and the library's errors),
+// std::domain_error for an altitude above the standard atmosphere.
+EvaluatedPoint evaluate_point(const PointSpec& spec,
+                              hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI);
 
 // The flow entry's number; an empty entry is 0. Throws std::invalid_argument otherwise.
 double flow_rate_of(const std::string& flow_text);
@@ -79,14 +87,20 @@ double flow_rate_of(const std::string& flow_text);
 struct ProcessResults {
   std::vector<EvaluatedPoint> points;
   PropertyData table;                                   // reset labels and one column per point
-  std::vector<std::pair<double, double>> chart_points;  // (°C, g/kg), unrounded
+  std::vector<std::pair<double, double>> chart_points;  // (°C, g/kg; °F, gr/lb), unrounded
   std::optional<EnergyBalance> total;                   // first -> last, from two points on
   std::optional<StepTable> steps;                       // from two points on
 };
 
-// Evaluates every point and the powers; a failure names the point
+// Evaluates every point and the powers in `units`; a failure names the point
 // ("P3: ...") and throws std::invalid_argument.
-ProcessResults evaluate_process(const ProcessState& state);
+ProcessResults evaluate_process(const ProcessState& state,
+                                hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI);
+
+// The state's flow in `units` (m³/h or cfm) as the flow entry shows it there, converted to two
+// decimals; an empty entry is 0. Throws std::invalid_argument
+// for a text that is not a number.
+double flow_rate_in(const ProcessState& state, hygrocalc::UnitSystem units);
 
 // Label of the point at `index` (0-based): its name, or "P" and its position.
 std::string point_label(const ProcessState& state, std::size_t index);
@@ -107,7 +121,7 @@ class ProcessDocument {
   void remove_last_point();
   void remove_point(std::size_t index);
   void replace_point(std::size_t index, PointSpec point);
-  void set_flow(std::string flow_text);
+  void set_flow(std::string flow_text, hygrocalc::UnitSystem units = hygrocalc::UnitSystem::SI);
   // A whole new state, as from a file.
   void replace_all(ProcessState state);
 

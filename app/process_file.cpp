@@ -15,11 +15,17 @@ constexpr std::size_t kMaxTextLength = 64;
 constexpr std::string_view kModePoint = "Point";
 constexpr std::string_view kModeProcess = "Process";
 
-// The units the texts are in; a file in other units is refused rather than misread.
+// The units the texts are in; a file in other units is refused rather than misread. A point
+// typed in IP says so with "units": "IP" (ft, °F, the kind's IP unit), an IP flow with
+// "flow_units": "cfm".
 const Json& units_json() {
   static const Json units = {{"altitude", "m"}, {"dry_bulb", "°C"}, {"flow", "m3/h"}};
   return units;
 }
+constexpr std::string_view kIpPoint = "IP";
+constexpr std::string_view kSiPoint = "SI";
+constexpr std::string_view kCfm = "cfm";
+constexpr std::string_view kCubicMetresPerHour = "m3/h";
 
 [[noreturn]] void refuse(const std::string& where, const std::string& problem) {
   throw ProcessFileError(where + ": " + problem);
@@ -46,6 +52,7 @@ Json point_json(const PointSpec& point) {
     json["dry_bulb"] = entered->dry_bulb;
     json["kind"] = entered->kind;
     json["value"] = entered->value;
+    if (entered->units == hygrocalc::UnitSystem::IP) json["units"] = kIpPoint;
   } else {
     json["mix"] = mixed_json(std::get<MixedPoint>(point.source));
   }
@@ -148,15 +155,23 @@ PointSpec read_point(const Json& json, const std::string& where, std::size_t dep
     spec.source = read_mix(point.field("mix"), point.path("mix"), depth);
     return spec;
   }
-  point.allow_only({"name", "altitude", "dry_bulb", "kind", "value"});
+  point.allow_only({"name", "altitude", "dry_bulb", "kind", "value", "units"});
   EnteredPoint entered;
-  entered.altitude = point.entry_text("altitude", kAltitudeField, false);
-  entered.dry_bulb = point.entry_text("dry_bulb", kDryBulbField, false);
+  if (point.has("units")) {
+    const std::string units = point.text("units");
+    if (units != kIpPoint && units != kSiPoint) {
+      refuse(point.path("units"), as_json(units) + " is neither \"SI\" nor \"IP\"");
+    }
+    entered.units = units == kIpPoint ? hygrocalc::UnitSystem::IP : hygrocalc::UnitSystem::SI;
+  }
+  entered.altitude = point.entry_text("altitude", altitude_field(entered.units), false);
+  entered.dry_bulb = point.entry_text("dry_bulb", dry_bulb_field(entered.units), false);
   entered.kind = point.text("kind");
   if (std::find(kKinds.begin(), kKinds.end(), entered.kind) == kKinds.end()) {
     refuse(point.path("kind"), as_json(entered.kind) + " is not one of the five kinds");
   }
-  entered.value = point.entry_text("value", value_field(entered.kind), false);
+  entered.value =
+      point.entry_text("value", value_field(entered.units, second_property_of(entered.kind)), false);
   spec.source = std::move(entered);
   return spec;
 }
@@ -213,7 +228,7 @@ std::string write_process_json(const ProcessState& state) {
   for (const PointSpec& point : state.points) {
     points.push_back(point_json(point));
   }
-  const Json file = {
+  Json file = {
       {"format", kProcessFileFormat},
       {"version", kProcessFileVersion},
       {"units", units_json()},
@@ -221,6 +236,7 @@ std::string write_process_json(const ProcessState& state) {
       {"flow", state.flow},
       {"points", std::move(points)},
   };
+  if (state.flow_units == hygrocalc::UnitSystem::IP) file["flow_units"] = kCfm;
   return file.dump(2) + "\n";
 }
 
@@ -235,13 +251,20 @@ ProcessState read_process_json(std::string_view text) {
   }
   const ObjectReader file(json, "file");
   check_header(file);  // first: a newer version may have fields this one does not know
-  file.allow_only({"format", "version", "units", "mode", "flow", "points"});
+  file.allow_only({"format", "version", "units", "mode", "flow", "flow_units", "points"});
   if (file.field("units") != units_json()) {
     refuse(file.path("units"), "must be " + units_json().dump());
   }
   ProcessState state;
   state.mode = read_mode(file);
-  state.flow = file.entry_text("flow", kFlowRateField, true);
+  if (file.has("flow_units")) {
+    const std::string unit = file.text("flow_units");
+    if (unit != kCfm && unit != kCubicMetresPerHour) {
+      refuse(file.path("flow_units"), as_json(unit) + " is neither \"m3/h\" nor \"cfm\"");
+    }
+    state.flow_units = unit == kCfm ? hygrocalc::UnitSystem::IP : hygrocalc::UnitSystem::SI;
+  }
+  state.flow = file.entry_text("flow", flow_field(state.flow_units), true);
   state.points = read_points(file, state.mode);
   return state;
 }

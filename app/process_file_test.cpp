@@ -42,9 +42,21 @@ TEST(ProcessFile, ReadsTheDocumentAsWrittenByHand) {
   EXPECT_EQ(read_process_json(kSample), sample_state());
 }
 
+// Points typed in IP keep their units, and an IP flow its own, through the file.
+ProcessState imperial_state() {
+  const PointSpec outdoor{
+      "", EnteredPoint{"3280.8", "95", std::string(kKindDewPoint), "-4.5", hygrocalc::IP}};
+  const PointSpec room{"Room", EnteredPoint{"0", "24", std::string(kKindWetBulb), "17"}};
+  return {ProcessMode::Process,
+          "706.3",
+          {outdoor, room, {"", MixedPoint{{outdoor, room}, {300, 900.5}}}},
+          hygrocalc::IP};
+}
+
 TEST(ProcessFile, WritesWhatItReadsBack) {
   const ProcessState states[] = {sample_state(), ProcessState{},
-                                 ProcessState{ProcessMode::Point, "", {sample_state().points[1]}}};
+                                 ProcessState{ProcessMode::Point, "", {sample_state().points[1]}},
+                                 imperial_state()};
   for (const ProcessState& state : states) {
     const std::string text = write_process_json(state);
     EXPECT_EQ(read_process_json(text), state) << text;
@@ -125,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownMode", sample_with("/mode", "Cycle"), "file.mode: \"Cycle\" is neither"},
         Refusal{"NegativeFlow", sample_with("/flow", "-5"), "file.flow: \"-5\": Flow rate"},
         Refusal{"FlowAsNumber", sample_with("/flow", 1200), "file.flow: must be a text"},
+        Refusal{"UnknownPointUnits", sample_with("/points/0/units", "metric"),
+                "file.points[0].units: \"metric\" is neither \"SI\" nor \"IP\""},
+        Refusal{"UnknownFlowUnits", sample_with("/flow_units", "l/s"),
+                "file.flow_units: \"l/s\" is neither"},
         Refusal{"UnknownKind", sample_with("/points/0/kind", "Dew point"),
                 "file.points[0].kind: \"Dew point\" is not one of the five kinds"},
         Refusal{"EmptyValue", sample_with("/points/1/value", ""),

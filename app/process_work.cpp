@@ -30,18 +30,20 @@
 #include "app/main_window.hpp"
 #include "app/process_file.hpp"
 #include "app/shr_line.hpp"
+#include "app/unit_conversion.hpp"
 #include "plotting/output.hpp"
 
 namespace kelvora {
 namespace {
 
-// The window's chart box, in which the SHR line is drawn.
-constexpr ChartBox kShrLineBox{-10, 63, 40};
-
 constexpr int kMaxRecentFiles = 5;
 constexpr int kStepRowHeight = 22;
 constexpr int kStepPanelWidth = 500;
-const QStringList kStepHeadings = {"Step", "Total (kW)", "Sensible (kW)", "Latent (kW)", "SHR"};
+QStringList step_headings(UnitSystem units) {
+  const QString unit = QString::fromStdString(power_unit(units));
+  return {"Step", "Total (" + unit + ")", "Sensible (" + unit + ")", "Latent (" + unit + ")",
+          "SHR"};
+}
 
 QString text_of(const TableValue& value) {
   return QString::fromStdString(format_value(value));
@@ -106,24 +108,35 @@ std::string csv_field(const std::string& text) {
 }
 
 // The chart points of the two streams of every mixed point, for its mixing line.
-std::vector<ChartSegment> mixing_lines_of(const ProcessState& state) {
+std::vector<ChartSegment> mixing_lines_of(const ProcessState& state, UnitSystem units) {
+  const double scale = shown_hum_ratio_scale(units);
   std::vector<ChartSegment> lines;
   for (const PointSpec& point : state.points) {
     if (const auto* mixed = std::get_if<MixedPoint>(&point.source)) {
-      const StatePoint first = evaluate_point(mixed->streams.at(0)).state;
-      const StatePoint second = evaluate_point(mixed->streams.at(1)).state;
-      lines.push_back({{first.Tdb, 1000.0 * first.w}, {second.Tdb, 1000.0 * second.w}});
+      const StatePoint first = evaluate_point(mixed->streams.at(0), units).state;
+      const StatePoint second = evaluate_point(mixed->streams.at(1), units).state;
+      lines.push_back({{first.Tdb, scale * first.w}, {second.Tdb, scale * second.w}});
     }
   }
   return lines;
 }
 
-// The altitude (m) of a point; a mixed point is at its streams' common one.
-double altitude_of(const PointSpec& point) {
+// The altitude of a point in m (ft); a mixed point is at its streams' common one.
+double altitude_of(const PointSpec& point, UnitSystem units) {
   if (const auto* entered = std::get_if<EnteredPoint>(&point.source)) {
-    return parse_entry(kAltitudeField, entered->altitude);
+    return convert_altitude(entered->units, units,
+                            parse_entry(altitude_field(entered->units), entered->altitude));
   }
-  return altitude_of(std::get<MixedPoint>(point.source).streams.at(0));
+  return altitude_of(std::get<MixedPoint>(point.source).streams.at(0), units);
+}
+
+// The box of the SHR line: the window's chart.
+ChartBox shr_box(const ViewLimits& limits) {
+  return {limits.dry_bulb_min, limits.dry_bulb_max, limits.hum_ratio_max};
+}
+
+bool is_si(UnitSystem units) {
+  return units == UnitSystem::SI;
 }
 
 }  // namespace
@@ -180,10 +193,11 @@ void ProcessWork::build_menus(QMenuBar* menu_bar) {
 }
 
 QWidget* ProcessWork::build_step_panel() {
-  step_table_ = new QTableWidget(0, static_cast<int>(kStepHeadings.size()));
+  const QStringList headings = step_headings(window_.units());
+  step_table_ = new QTableWidget(0, static_cast<int>(headings.size()));
   step_table_->setObjectName("step_table");
   step_table_->setAccessibleName("Step powers");
-  step_table_->setHorizontalHeaderLabels(kStepHeadings);
+  step_table_->setHorizontalHeaderLabels(headings);
   step_table_->verticalHeader()->hide();
   step_table_->verticalHeader()->setDefaultSectionSize(kStepRowHeight);
   step_table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -212,14 +226,23 @@ void ProcessWork::point_added(PointSpec point) {
 }
 
 void ProcessWork::table_grown() {
-  fill_step_table(evaluate_process(document_.state()));
+  fill_step_table(evaluate_process(document_.state(), window_.units()));
+}
+
+void ProcessWork::units_switched() {
+  if (!document_.state().points.empty()) {
+    apply_state();
+    return;
+  }
+  // Nothing to show again: the empty table gets the labels of the new units.
+  window_.data_ = reset_property_data(window_.units());
+  window_.refresh_table();
 }
 
 PointSpec ProcessWork::entered_point() const {
   return {"", EnteredPoint{window_.altitude_entry_->text().toStdString(),
-                           window_.dry_bulb_entry_->text().toStdString(),
-                           window_.kind_choice_->currentText().toStdString(),
-                           window_.value_entry_->text().toStdString()}};
+                           window_.dry_bulb_entry_->text().toStdString(), window_.read_kind(),
+                           window_.value_entry_->text().toStdString(), window_.units()}};
 }
 
 void ProcessWork::undo() {
@@ -265,7 +288,7 @@ bool ProcessWork::replace_point(std::size_t index) {
   window_.clear_message();
   bool evaluated = false;
   window_.run_guarded([&] {
-    evaluate_point(point);
+    evaluate_point(point, window_.units());
     evaluated = true;
   });
   if (!evaluated || !try_change([&] { document_.replace_point(index, point); })) {
@@ -292,7 +315,7 @@ void ProcessWork::add_mixed_point(std::size_t first, std::size_t second, double 
   window_.run_guarded([&] {
     mixed = {"", MixedPoint{{state.points.at(first), state.points.at(second)},
                             {first_flow, second_flow}}};
-    evaluate_point(mixed);
+    evaluate_point(mixed, window_.units());
     evaluated = true;
   });
   if (evaluated && try_change([&] { document_.add_point(std::move(mixed)); })) {
@@ -330,10 +353,12 @@ void ProcessWork::open_mixing_dialog() {
   QLineEdit* first_flow = flow_entry("mix_first_flow");
   QComboBox* second = stream_choice("mix_second", 1);
   QLineEdit* second_flow = flow_entry("mix_second_flow");
+  const UnitSystem units = window_.units();
+  const QString flow_caption = is_si(units) ? "Its flow (m³/h):" : "Its flow (cfm):";
   form->addRow("First stream:", first);
-  form->addRow("Its flow (m³/h):", first_flow);
+  form->addRow(flow_caption, first_flow);
   form->addRow("Second stream:", second);
-  form->addRow("Its flow (m³/h):", second_flow);
+  form->addRow(flow_caption, second_flow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -343,8 +368,12 @@ void ProcessWork::open_mixing_dialog() {
     double flows[2] = {};
     bool read = false;
     window_.run_guarded([&] {
-      flows[0] = parse_entry(kFlowRateField, first_flow->text().toStdString());
-      flows[1] = parse_entry(kFlowRateField, second_flow->text().toStdString());
+      // Kept in m³/h; only their ratio matters to the mixing.
+      for (std::size_t i = 0; i < 2; ++i) {
+        const QLineEdit* entry = i == 0 ? first_flow : second_flow;
+        flows[i] = convert_flow(units, UnitSystem::SI,
+                                parse_entry(flow_field(units), entry->text().toStdString()));
+      }
       read = true;
     });
     if (read) {
@@ -381,7 +410,8 @@ void ProcessWork::open_process(std::optional<std::filesystem::path> source) {
   window_.clear_message();
   try {
     ProcessState state = read_process_json(read_whole_file(*source));
-    evaluate_process(state);  // a file whose points cannot be evaluated is refused whole
+    // A file whose points cannot be evaluated is refused whole.
+    evaluate_process(state, window_.units());
     document_.replace_all(std::move(state));
   } catch (const std::exception& error) {
     window_.show_message("Cannot open the process file " +
@@ -458,6 +488,8 @@ void ProcessWork::copy_selection() const {
 
 std::vector<std::string> ProcessWork::mixing_lines() const {
   const ProcessState& state = document_.state();
+  const UnitSystem units = window_.units();
+  const bool si = is_si(units);
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < state.points.size(); ++i) {
     const auto* mixed = std::get_if<MixedPoint>(&state.points[i].source);
@@ -472,11 +504,16 @@ std::vector<std::string> ProcessWork::mixing_lines() const {
       if (found != state.points.begin() + i) {
         text = point_label(state, static_cast<std::size_t>(found - state.points.begin()));
       } else {
-        const StatePoint air = evaluate_point(source).state;
-        text = "a stream of " + format_value(round_to(air.Tdb, 2)) + " °C and " +
-               format_value(round_to(1000.0 * air.w, 4)) + " g/kg";
+        const StatePoint air = evaluate_point(source, units).state;
+        text = "a stream of " + format_value(round_to(air.Tdb, 2)) +
+               (si ? " °C and " : " °F and ") +
+               format_value(round_to(shown_hum_ratio_scale(units) * air.w, si ? 4 : 2)) +
+               (si ? " g/kg" : " gr/lb");
       }
-      return text + " at " + format_value(mixed->flows_m3h.at(stream)) + " m3/h";
+      const double flow = mixed->flows_m3h.at(stream);
+      return text + " at " +
+             (si ? format_value(flow) + " m3/h"
+                 : format_value(round_to(convert_flow(UnitSystem::SI, units, flow), 2)) + " cfm");
     };
     lines.push_back(point_label(state, i) + " mixes " + stream_text(0) + " with " + stream_text(1));
   }
@@ -493,12 +530,13 @@ void ProcessWork::apply_state() {
   }
   window_.show_point_button_->setEnabled(point_mode);
   window_.add_point_button_->setEnabled(!point_mode);
+  const UnitSystem units = window_.units();
   applying_ = true;
-  window_.flow_entry_->setText(qt_text(state.flow));
+  window_.flow_entry_->setText(qt_text(flow_text_in(state.flow_units, units, state.flow)));
   applying_ = false;
   window_.clear_message();
   window_.run_guarded([&] {
-    const ProcessResults results = evaluate_process(state);
+    const ProcessResults results = evaluate_process(state, units);
     window_.process_points_ = results.chart_points;
     window_.data_ = results.table;
     window_.point_altitudes_.clear();
@@ -512,13 +550,13 @@ void ProcessWork::apply_state() {
     }
     window_.point_altitudes_.clear();
     for (const PointSpec& point : state.points) {
-      window_.point_altitudes_.push_back(altitude_of(point));
+      window_.point_altitudes_.push_back(altitude_of(point, units));
     }
     // The chart is drawn for the air of the newest point, as "Add Point" draws it.
     const StatePoint& newest = results.points.back().state;
     const ChartPressure air{newest.P, window_.point_altitudes_.back()};
-    window_.show_notices(state_notice(newest),
-                         outside_chart_notice(results.chart_points, !point_mode));
+    window_.show_notices(state_notice(units, newest),
+                         outside_chart_notice(results.chart_points, !point_mode, units));
     if (point_mode) {
       window_.chart_view_->show_point(newest.Tdb, newest.RH, air);
     } else {
@@ -532,14 +570,20 @@ void ProcessWork::apply_state() {
 }
 
 std::vector<ChartSegment> ProcessWork::chart_mixing_lines() const {
-  return mixing_lines_of(document_.state());
+  return mixing_lines_of(document_.state(), window_.units());
 }
 
 std::optional<ChartSegment> ProcessWork::chart_shr_line(
     const std::vector<ProcessPoint>& points) const {
   if (!shr_ratio_ || points.empty()) return std::nullopt;
-  const auto [dry_bulb, hum_ratio] = points.back();
-  return shr_line(dry_bulb, hum_ratio, *shr_ratio_, kShrLineBox);
+  // The line is straight in either system's coordinates: worked out in SI, drawn in the
+  // window's units.
+  const UnitSystem units = window_.units();
+  const auto [dry_bulb, hum_ratio] = convert_chart_point(units, UnitSystem::SI, points.back());
+  const auto [from, to] =
+      shr_line(dry_bulb, hum_ratio, *shr_ratio_, shr_box(home_limits(UnitSystem::SI)));
+  return ChartSegment{convert_chart_point(UnitSystem::SI, units, from),
+                      convert_chart_point(UnitSystem::SI, units, to)};
 }
 
 void ProcessWork::ask_shr_line() {
@@ -567,7 +611,7 @@ void ProcessWork::show_shr_line(std::optional<double> shr) {
 
 void ProcessWork::show_powers(const ProcessResults& results) {
   if (results.total) {
-    window_.show_energy(*results.total, flow_rate_of(document_.state().flow));
+    window_.show_energy(*results.total, flow_rate_in(document_.state(), window_.units()));
   }
 }
 
@@ -582,6 +626,7 @@ void ProcessWork::fill_step_table(const ProcessResults& results) {
     return;
   }
   const StepTable& steps = *results.steps;
+  step_table_->setHorizontalHeaderLabels(step_headings(window_.units()));
   step_table_->setRowCount(static_cast<int>(steps.steps.size()) + 1);
   const auto fill_row = [this](int row, const QString& caption, const EnergyBalance& balance) {
     const QString cells[] = {caption, text_of(balance.total), text_of(balance.sensible),
@@ -603,10 +648,11 @@ void ProcessWork::fill_step_table(const ProcessResults& results) {
 }
 
 void ProcessWork::flow_edited(const QString& text) {
-  if (applying_) {
+  // A switch of units shows the same flow in other units: the process keeps its own.
+  if (applying_ || window_.switching_units_) {
     return;
   }
-  document_.set_flow(text.toStdString());
+  document_.set_flow(text.toStdString(), window_.units());
   update_actions();
   const ProcessState& state = document_.state();
   if (state.mode != ProcessMode::Process || state.points.size() < 2) {
@@ -617,7 +663,7 @@ void ProcessWork::flow_edited(const QString& text) {
     window_.show_message("Kindly add flow rate");
   }
   window_.run_guarded([&] {
-    const ProcessResults results = evaluate_process(state);
+    const ProcessResults results = evaluate_process(state, window_.units());
     if (results.total) {
       show_powers(results);
       fill_step_table(results);

@@ -40,6 +40,8 @@ class ProcessWork : public QObject {
   void point_added(PointSpec point);
   // After "Add Point" has updated the table: the step powers follow.
   void table_grown();
+  // After a switch of the window's units: the process is shown again in the new units.
+  void units_switched();
 
   // The point the entries describe.
   PointSpec entered_point() const;

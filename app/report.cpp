@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <stdexcept>
 #include <utility>
 
 #include "app/number_format.hpp"
@@ -131,13 +132,23 @@ void draw_table(PDF& pdf, const PropertyData& data) {
   } while (first <= points);
 }
 
+bool is_si(hygrocalc::UnitSystem units) {
+  return units == hygrocalc::UnitSystem::SI;
+}
+
+std::string flow_unit(hygrocalc::UnitSystem units) {
+  return is_si(units) ? "m3/h" : "cfm";
+}
+
 // "Altitude 0 m, pressure 101.325 kPa", or one such pair per point when they differ.
-void draw_site_line(PDF& pdf, const PropertyData& data, const std::vector<double>& altitudes) {
+void draw_site_line(PDF& pdf, const PropertyData& data, const std::vector<double>& altitudes,
+                    hygrocalc::UnitSystem units) {
   const size_t points = points_in(data);
   if (points == 0 || altitudes.size() != points) return;
   const auto site = [&](size_t point) {
-    return format_plain_number(altitudes[point]) + " m, pressure " +
-           format_value(data.front().at(point + 1)) + " kPa";
+    return format_plain_number(is_si(units) ? altitudes[point] : round_to(altitudes[point], 1)) +
+           (is_si(units) ? " m, pressure " : " ft, pressure ") +
+           format_value(data.front().at(point + 1)) + (is_si(units) ? " kPa" : " psi");
   };
   const bool one_site = std::all_of(altitudes.begin(), altitudes.end(),
                                     [&](double altitude) { return altitude == altitudes.front(); });
@@ -164,9 +175,11 @@ TableValue printed_flow(const std::string& flow_entry, const PowerResults& power
 }
 
 // Says so when the flow entry no longer holds the flow the powers were computed with.
-std::string flow_entry_note(const std::string& flow_entry, const PowerResults& powers) {
+std::string flow_entry_note(const std::string& flow_entry, const PowerResults& powers,
+                            hygrocalc::UnitSystem units) {
   if (!powers.flow_rate) return {};
-  const std::string used = format_value(*powers.flow_rate) + " m3/h";
+  const std::string unit = flow_unit(units);
+  const std::string used = format_value(*powers.flow_rate) + " " + unit;
   if (flow_entry.empty()) {
     // An empty entry is a flow of 0, as the balance reads it.
     if (*powers.flow_rate == 0.0) return {};
@@ -177,21 +190,24 @@ std::string flow_entry_note(const std::string& flow_entry, const PowerResults& p
   } catch (const std::invalid_argument&) {
     return "The powers are for " + used + "; the flow entry now reads \"" + flow_entry + "\".";
   }
-  return "The powers are for " + used + "; the flow entry now reads " + flow_entry + " m3/h.";
+  return "The powers are for " + used + "; the flow entry now reads " + flow_entry + " " + unit +
+         ".";
 }
 
 // No balance computed in this run, though the table holds a process: the powers are unknown.
-std::string power_text(const std::optional<TableValue>& power) {
-  return power ? format_value(*power) : "-";
+// In IP: "3412 Btu/h (0.28 tons, 1.0 kW)".
+std::string printed_power(const std::optional<TableValue>& power, hygrocalc::UnitSystem units) {
+  const TableValue value = power ? *power : TableValue(std::string("-"));
+  return is_si(units) ? format_value(value) + "  KW" : power_text(units, value);
 }
 
 void draw_energy_lines(PDF& pdf, const TableValue& flow, const PowerResults& powers,
-                       const std::string& note) {
+                       const std::string& note, hygrocalc::UnitSystem units) {
   const std::array<std::pair<std::string_view, std::string>, 4> lines{{
-      {"Flow Rate          :  ", format_value(flow) + "  m3/h"},
-      {"Total Power       :  ", power_text(powers.total) + "  KW"},
-      {"Sensible Power :  ", power_text(powers.sensible) + "  KW"},
-      {"Latent Power     :  ", power_text(powers.latent) + "  KW"},
+      {"Flow Rate          :  ", format_value(flow) + "  " + flow_unit(units)},
+      {"Total Power       :  ", printed_power(powers.total, units)},
+      {"Sensible Power :  ", printed_power(powers.sensible, units)},
+      {"Latent Power     :  ", printed_power(powers.latent, units)},
   }};
   pdf.line_break(5);
   keep_together(pdf, kRowHeight * static_cast<double>(lines.size() + 1));
@@ -218,13 +234,14 @@ void draw_step_row(PDF& pdf, const std::array<std::string, 5>& cells, bool headi
   pdf.line_break();
 }
 
-void draw_step_table(PDF& pdf, const StepTable& steps) {
+void draw_step_table(PDF& pdf, const StepTable& steps, hygrocalc::UnitSystem units) {
   pdf.line_break(5);
   keep_together(pdf, kRowHeight * static_cast<double>(steps.steps.size() + 2));
   pdf.set_font("Helvetica", FontStyle::Bold, 11);
   pdf.set_fill_color(kHeadingFill);
   pdf.set_text_color(kTitleBlue);
-  draw_step_row(pdf, {"Step", "Total (kW)", "Sensible (kW)", "Latent (kW)", "SHR"}, true);
+  const std::string unit = " (" + power_unit(units) + ")";
+  draw_step_row(pdf, {"Step", "Total" + unit, "Sensible" + unit, "Latent" + unit, "SHR"}, true);
   pdf.set_font("Helvetica", FontStyle::Regular, 11);
   const auto row_of = [](std::string caption, const EnergyBalance& balance) {
     return std::array<std::string, 5>{std::move(caption), format_value(balance.total),
@@ -258,15 +275,16 @@ std::string build_report(const ReportInput& input) {
   PDF pdf(input.logo, local_date_text(input.generated_at));
   pdf.add_page();
   pdf.set_auto_page_break(true, 15);
-  pdf.image(input.chart_snapshot, PdfDocument::kMargin, kChartTop, kChartWidth);
+  if (!input.chart.figure) throw std::invalid_argument("There is no chart for the report");
+  pdf.figure(*input.chart.figure, input.chart.region, PdfDocument::kMargin, kChartTop, kChartWidth);
   pdf.set_y(kTableTop);
   draw_table(pdf, input.data);
-  draw_site_line(pdf, input.data, input.altitudes_m);
+  draw_site_line(pdf, input.data, input.altitudes_m, input.units);
   if (holds_a_process(input.data)) {
     draw_energy_lines(pdf, printed_flow(input.flow_entry, input.powers), input.powers,
-                      flow_entry_note(input.flow_entry, input.powers));
+                      flow_entry_note(input.flow_entry, input.powers, input.units), input.units);
     if (input.steps) {
-      draw_step_table(pdf, *input.steps);
+      draw_step_table(pdf, *input.steps, input.units);
     }
     if (!input.mixing_lines.empty()) {
       draw_mixing_lines(pdf, input.mixing_lines);

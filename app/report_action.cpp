@@ -30,17 +30,20 @@ std::optional<std::filesystem::path> ask_report_destination(QWidget* parent) {
 void MainWindow::generate_pdf(std::optional<std::filesystem::path> destination) {
   if (!destination) destination = ask_report_destination(this);
   if (!destination) return;
-  wait_for_snapshot();  // the report shows the chart of the last update, not the one before
+  // A snapshot in flight is finished first: the report draws the same figure, and a failed write
+  // is shown before the report is made.
+  wait_for_snapshot();
   try {
     const ReportInput input{.logo = asset_path("logo.png"),
-                            .chart_snapshot = snapshot_path_,
+                            .chart = report_chart_,
                             .data = data_,
                             .altitudes_m = point_altitudes_,
                             .flow_entry = flow_entry_->text().toStdString(),
                             .powers = powers_,
                             .generated_at = std::chrono::system_clock::now(),
                             .steps = process_work_->shown_steps(),
-                            .mixing_lines = process_work_->mixing_lines()};
+                            .mixing_lines = process_work_->mixing_lines(),
+                            .units = units_};
     write_report(input, *destination);
   } catch (const std::exception& error) {
     // The window stays as it was; the report simply is not written.

@@ -120,6 +120,21 @@ TEST_F(ReportActionTest, TenPointsAreAllPrintedOnTwoPages) {
   EXPECT_THAT(second_page, ::testing::Contains("Flow Rate : 1.0 m3/h"));
 }
 
+TEST_F(ReportActionTest, ReportDrawsTheShownChartAsVectorsWithoutReadingTheSnapshot) {
+  click("btn_point");
+  std::filesystem::remove("psychro_chart.png");
+  window_->generate_pdf(dir_ / "point.pdf");
+  EXPECT_EQ(testing::image_count(dir_ / "point.pdf"), 1) << "only the logo is a raster";
+  // The chart's own texts, where the chart stands: from 40 mm down to the table at 180 mm.
+  std::vector<std::string> chart_words;
+  for (const testing::PdfWord& word : testing::read_words(dir_ / "point.pdf")) {
+    if (word.y_min > 40 && word.y_max < 180) chart_words.push_back(word.text);
+  }
+  EXPECT_THAT(chart_words,
+              ::testing::IsSupersetOf({"Psychrometric", "Chart", "Pressure", "101.325", "Dry-bulb",
+                                       "temperature,", "-10", "60", "40", "RH", "°C"}));
+}
+
 TEST_F(ReportActionTest, FailureWritesNoFileReportsOnStandardErrorAndKeepsTheWindowUsable) {
   click("btn_point");
   struct Case {
@@ -129,8 +144,6 @@ TEST_F(ReportActionTest, FailureWritesNoFileReportsOnStandardErrorAndKeepsTheWin
     std::string message_part;
   };
   const Case cases[] = {
-      {"snapshot gone", [] { std::filesystem::remove("psychro_chart.png"); }, dir_ / "r.pdf",
-       "psychro_chart.png"},
       {"folder missing", [] {}, dir_ / "missing" / "r.pdf", "missing"},
   };
   for (const Case& c : cases) {

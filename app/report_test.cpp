@@ -3,14 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include "app/pdf_inspection.hpp"
+#include "plotting/figure.hpp"
+#include "plotting/text_layout.hpp"
 
 namespace kelvora {
 namespace {
@@ -81,15 +85,45 @@ std::vector<std::string> headings(size_t first, size_t last) {
   return texts;
 }
 
+// A 6 × 4 in figure of one grey, shown whole.
+ReportChart solid_chart() {
+  const double grey = kChartGrey / 255.0;
+  auto figure =
+      std::make_shared<plotting::Figure>(6.0, 4.0, 100.0, plotting::Color{grey, grey, grey, 1});
+  return {figure, plotting::Bbox{0, 0, 6 * 72.0, 4 * 72.0}};
+}
+
+// The 6 × 4 in figure is printed 180 mm wide from (10, 40): 30 mm per inch, with the figure's data
+// in inches from its bottom left corner.
+constexpr double kMmPerInch = 180.0 / 6.0;
+double page_x(double x_in) {
+  return 10.0 + kMmPerInch * x_in;
+}
+double page_y(double y_in) {
+  return 40.0 + kMmPerInch * (4.0 - y_in);
+}
+
+// A figure with one axes over its whole page, its data in inches, no ticks; what `draw` puts on
+// it is the whole chart.
+ReportChart drawn_chart(const std::function<void(plotting::Axes&)>& draw) {
+  auto figure = std::make_shared<plotting::Figure>(6.0, 4.0);
+  plotting::Axes& axes = figure->add_axes({0, 0, 1, 1});
+  axes.set_xlim(0, 6);
+  axes.set_ylim(0, 4);
+  axes.set_xticks({});
+  axes.set_yticks({});
+  draw(axes);
+  return {figure, plotting::Bbox{0, 0, 6 * 72.0, 4 * 72.0}};
+}
+
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
     testing::write_solid_png(dir_ / "logo.png", 64, 64, kLogoGrey, kLogoGrey, kLogoGrey);
-    testing::write_solid_png(dir_ / "chart.png", 360, 240, kChartGrey, kChartGrey, kChartGrey);
     input_.logo = dir_ / "logo.png";
-    input_.chart_snapshot = dir_ / "chart.png";
+    input_.chart = solid_chart();
     input_.data = table_of(1);
     input_.flow_entry = "1";
     input_.generated_at = std::chrono::sys_days{std::chrono::year{2026} / 12 / 20} + 21h + 5min;
@@ -281,7 +315,7 @@ TEST_F(ReportTest, PageGeometryMatchesTheLayout) {
     int grey;
     double left, top, right, bottom;
   };
-  // The chart snapshot is 3:2, so 180 mm wide makes it 120 mm high.
+  // The chart is 3:2, so 180 mm wide makes it 120 mm high.
   for (const Region& r : {Region{kLogoGrey, 10, 8, 30, 28}, Region{kChartGrey, 10, 40, 190, 160}}) {
     SCOPED_TRACE(r.grey);
     const auto box = page.region_of(r.grey, 2);
@@ -313,6 +347,100 @@ TEST_F(ReportTest, PageGeometryMatchesTheLayout) {
   EXPECT_GT(page.at(116, 187.5), 250);
 }
 
+TEST_F(ReportTest, ChartIsDrawnAsPathsAndTextInItsOwnEmbeddedFonts) {
+  input_.chart = drawn_chart([](plotting::Axes& axes) {
+    axes.text(1, 3, "Dew point 25 °C", {{"fontsize", 10}});
+    axes.text(1, 2, "Specific volume $v_{da}$ 0.95 m³/kg", {{"fontsize", 8}});
+    axes.text(5.5, 1, "Vertical label", {{"fontsize", 8}, {"rotation", 90}});
+    axes.plot({0.5, 5.5}, {0.5, 0.5}, {{"color", "green"}, {"linestyle", "--"}});
+  });
+  const auto pdf = write();
+  EXPECT_EQ(testing::image_count(pdf), 1) << "only the logo is a raster";
+  std::vector<std::string> embedded;
+  for (const testing::PdfFont& font : testing::read_fonts(pdf)) {
+    if (font.embedded) embedded.push_back(font.name.substr(font.name.find('+') + 1));
+  }
+  // The math letters are oblique; the page's own texts keep the standard Helvetica.
+  EXPECT_THAT(embedded,
+              ::testing::UnorderedElementsAre("DejaVuSans,Book", "DejaVuSans-Oblique,Oblique"));
+
+  const std::vector<PdfWord> words = testing::read_words(pdf);
+  const auto find = [&](const std::string& text) {
+    const auto found = std::find_if(words.begin(), words.end(),
+                                    [&](const PdfWord& word) { return word.text == text; });
+    EXPECT_NE(found, words.end()) << text;
+    return found == words.end() ? PdfWord{} : *found;
+  };
+  // Each text starts at its anchor, on its baseline; "Specific" is spelt out, though drawn
+  // with the "fi" ligature.
+  for (const auto& [text, x_in, y_in] : {std::tuple{"Dew", 1.0, 3.0}, {"Specific", 1.0, 2.0}}) {
+    SCOPED_TRACE(text);
+    const PdfWord word = find(text);
+    EXPECT_NEAR(word.x_min, page_x(x_in), 0.3);
+    EXPECT_LT(word.y_min, page_y(y_in));
+    EXPECT_GT(word.y_max, page_y(y_in));
+  }
+  for (const char* text : {"25", "°C", "0.95", "m³/kg", "volume", "Vertical", "label"}) find(text);
+}
+
+TEST_F(ReportTest, ChartLinesKeepTheirDashesAndFillsTheirOpacity) {
+  // Dash lengths are multiples of the line width: "--" is 3.7 on and 1.6 off, ":" 1 on and 1.65
+  // off; at 2 and 1.5 pt wide and 180 / 432 mm per point that is 3.083 and 1.333 mm, and 0.625
+  // and 1.031 mm. The dotted line's lengths are no whole numbers of points.
+  input_.chart = drawn_chart([](plotting::Axes& axes) {
+    axes.plot({0.5, 5.5}, {2, 2}, {{"color", "black"}, {"linewidth", 2}, {"linestyle", "--"}});
+    axes.plot({0.5, 5.5}, {1, 1}, {{"color", "black"}, {"linewidth", 1.5}, {"linestyle", ":"}});
+    axes.add_rectangle({1, 3}, 1, 0.5, {{"facecolor", "black"}, {"alpha", 0.7}, {"linewidth", 0}});
+    axes.add_rectangle({3, 3}, 1, 0.5, {{"facecolor", "black"}, {"alpha", 0.25}, {"linewidth", 0}});
+  });
+  const GreyPage page(write(), 600);
+  struct Dashes {
+    double y_in, on_mm, off_mm;
+  };
+  for (const Dashes& line : {Dashes{2, 3.083, 1.333}, Dashes{1, 0.625, 1.031}}) {
+    SCOPED_TRACE(line.y_in);
+    const auto runs = page.dark_runs(page_y(line.y_in), page_x(0.5) - 1, page_x(5.5) + 1);
+    ASSERT_GT(runs.size(), 10U);
+    EXPECT_NEAR(runs.front().first, page_x(0.5), 0.1);
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+      EXPECT_NEAR(runs[i].second - runs[i].first, line.on_mm, 0.1);
+      EXPECT_NEAR(runs[i].first - runs[i - 1].second, line.off_mm, 0.1);
+    }
+  }
+  // Black at 70 % and at 25 % opacity over white: 255 × 0.3 and 255 × 0.75.
+  struct Fill {
+    int grey;
+    double x_in;
+  };
+  for (const Fill& fill : {Fill{77, 1}, Fill{191, 3}}) {
+    SCOPED_TRACE(fill.grey);
+    const auto box = page.region_of(fill.grey, 2);
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->left, page_x(fill.x_in), 0.2);
+    EXPECT_NEAR(box->right, page_x(fill.x_in + 1), 0.2);
+    EXPECT_NEAR(box->top, page_y(3.5), 0.2);
+    EXPECT_NEAR(box->bottom, page_y(3), 0.2);
+  }
+}
+
+TEST_F(ReportTest, WithoutTheChartFontsNoReportIsWritten) {
+  input_.chart = drawn_chart([](plotting::Axes& axes) { axes.text(1, 1, "25 °C"); });
+  const auto files_before = dir_.file_names();
+  // The fonts are looked for under the data directories, which now hold none.
+  const std::string data_dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
+  setenv("XDG_DATA_DIRS", dir_.path().c_str(), 1);
+  setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
+  try {
+    write_report(input_, dir_ / "report.pdf");
+    ADD_FAILURE() << "a report was written";
+  } catch (const plotting::FontError& error) {
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("DejaVuSans.ttf"));
+  }
+  data_dirs.empty() ? unsetenv("XDG_DATA_DIRS") : setenv("XDG_DATA_DIRS", data_dirs.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(dir_.file_names(), files_before);
+}
+
 TEST_F(ReportTest, FailuresLeaveNoFileAndKeepAnExistingOne) {
   std::ofstream(dir_ / "existing.pdf") << "earlier report";
   std::filesystem::create_directory(dir_ / "folder");
@@ -325,9 +453,8 @@ TEST_F(ReportTest, FailuresLeaveNoFileAndKeepAnExistingOne) {
   const auto unchanged = [](ReportInput&) {};
   const Case cases[] = {
       {"logo missing", [&](ReportInput& in) { in.logo = dir_ / "nologo.png"; }, dir_ / "r.pdf"},
-      {"snapshot missing", [&](ReportInput& in) { in.chart_snapshot = dir_ / "no.png"; },
-       dir_ / "existing.pdf"},
-      {"snapshot not a PNG", [&](ReportInput& in) { in.chart_snapshot = dir_ / "existing.pdf"; },
+      {"no chart", [&](ReportInput& in) { in.chart.figure.reset(); }, dir_ / "existing.pdf"},
+      {"nothing of the chart shown", [&](ReportInput& in) { in.chart.region = {}; },
        dir_ / "r.pdf"},
       {"flow entry only a point and no balance to take the flow from",
        [](ReportInput& in) {
@@ -353,7 +480,7 @@ TEST_F(ReportTest, ReplacesAnExistingFileWithoutLeavingTemporaries) {
   std::ofstream(dir_ / "existing.pdf") << "earlier report";
   write_report(input_, dir_ / "existing.pdf");
   EXPECT_EQ(testing::page_count(dir_ / "existing.pdf"), 1);
-  EXPECT_THAT(dir_.file_names(), ElementsAre("chart.png", "existing.pdf", "logo.png"));
+  EXPECT_THAT(dir_.file_names(), ElementsAre("existing.pdf", "logo.png"));
 }
 
 }  // namespace

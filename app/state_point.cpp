@@ -28,6 +28,8 @@ constexpr EntryField kRelHumFieldIp{"Relative humidity", "%", false};
 constexpr EntryField kEnthalpyFieldIp{"Specific enthalpy", "Btu/lb", true};
 constexpr EntryField kHumRatioFieldIp{"Humidity ratio", "gr/lb", false};
 constexpr EntryField kDewPointFieldIp{"Dew point temperature", "°F", true};
+constexpr EntryField kAltitudeFieldIp{"Altitude", "ft", true};
+constexpr EntryField kFlowRateFieldIp{"Flow rate", "cfm", false};
 
 // What differs between the systems in the evaluator's own arithmetic and texts.
 struct UnitTerms {
@@ -189,6 +191,7 @@ using Evaluation = StatePoint (*)(UnitSystem units, double Tdb, double value, do
 struct KindRow {
   SecondProperty property;
   std::string_view kind;
+  std::string_view ip_kind;
   const EntryField& field;
   const EntryField& ip_field;
   Evaluation evaluate;
@@ -197,11 +200,15 @@ struct KindRow {
   }
 };
 const KindRow kKindRows[] = {
-    {SecondProperty::WetBulb, kKindWetBulb, kWetBulbField, kWetBulbFieldIp, from_wet_bulb},
-    {SecondProperty::RelHum, kKindRelHum, kRelHumField, kRelHumFieldIp, from_rel_hum},
-    {SecondProperty::Enthalpy, kKindEnthalpy, kEnthalpyField, kEnthalpyFieldIp, from_enthalpy},
-    {SecondProperty::HumRatio, kKindHumRatio, kHumRatioField, kHumRatioFieldIp, from_hum_ratio},
-    {SecondProperty::DewPoint, kKindDewPoint, kDewPointField, kDewPointFieldIp, from_dew_point}};
+    {SecondProperty::WetBulb, kKindWetBulb, "Wet bulb Temperature (F)", kWetBulbField,
+     kWetBulbFieldIp, from_wet_bulb},
+    {SecondProperty::RelHum, kKindRelHum, kKindRelHum, kRelHumField, kRelHumFieldIp, from_rel_hum},
+    {SecondProperty::Enthalpy, kKindEnthalpy, "Specific Enthalpy (Btu/lb)", kEnthalpyField,
+     kEnthalpyFieldIp, from_enthalpy},
+    {SecondProperty::HumRatio, kKindHumRatio, "Humidity Ratio (gr/lb)", kHumRatioField,
+     kHumRatioFieldIp, from_hum_ratio},
+    {SecondProperty::DewPoint, kKindDewPoint, "Dew Point Temperature (F)", kDewPointField,
+     kDewPointFieldIp, from_dew_point}};
 
 const KindRow& kind_row(SecondProperty property) {
   for (const KindRow& row : kKindRows) {
@@ -269,6 +276,19 @@ const EntryField& dry_bulb_field(hygrocalc::UnitSystem units) {
   return terms(units).dry_bulb;
 }
 
+const EntryField& altitude_field(hygrocalc::UnitSystem units) {
+  return units == UnitSystem::SI ? kAltitudeField : kAltitudeFieldIp;
+}
+
+const EntryField& flow_field(hygrocalc::UnitSystem units) {
+  return units == UnitSystem::SI ? kFlowRateField : kFlowRateFieldIp;
+}
+
+std::string_view kind_text(hygrocalc::UnitSystem units, SecondProperty property) {
+  const KindRow& row = kind_row(property);
+  return units == UnitSystem::SI ? row.kind : row.ip_kind;
+}
+
 std::string field_caption(const EntryField& field) {
   std::string caption(field.name);
   caption.append(" (").append(field.unit).append(")");
@@ -314,8 +334,12 @@ double parse_entry(const EntryField& field, std::string_view text) {
 }
 
 double pressure_from_altitude_text(std::string_view altitude_text) {
-  return standard_pressure(hygrocalc::SI, kAltitudeField,
-                           parse_entry(kAltitudeField, altitude_text));
+  return pressure_from_altitude_text(hygrocalc::SI, altitude_text);
+}
+
+double pressure_from_altitude_text(hygrocalc::UnitSystem units, std::string_view altitude_text) {
+  const EntryField& field = altitude_field(units);
+  return standard_pressure(units, field, parse_entry(field, altitude_text));
 }
 
 double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, double altitude) {
@@ -337,10 +361,16 @@ double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, d
 
 StatePoint evaluate_state_point(std::string_view kind, std::string_view dry_bulb_text,
                                 std::string_view value_text, double pressure) {
-  const double Tdb = parse_entry(kDryBulbField, dry_bulb_text);
+  return evaluate_entries(hygrocalc::SI, kind, dry_bulb_text, value_text, pressure);
+}
+
+StatePoint evaluate_entries(hygrocalc::UnitSystem units, std::string_view kind,
+                            std::string_view dry_bulb_text, std::string_view value_text,
+                            double pressure) {
+  const double Tdb = parse_entry(dry_bulb_field(units), dry_bulb_text);
   const KindRow& row = kind_row(kind);
-  const double value = parse_entry(row.field, value_text);
-  return evaluate_state(hygrocalc::SI, row.property, Tdb, value, pressure);
+  const double value = parse_entry(row.field_of(units), value_text);
+  return evaluate_state(units, row.property, Tdb, value, pressure);
 }
 
 StatePoint evaluate_state(hygrocalc::UnitSystem units, SecondProperty property, double dry_bulb,
@@ -382,18 +412,33 @@ std::array<double, 9> unrounded_values(hygrocalc::UnitSystem units, const StateP
           point.w * t.hum_ratio_scale, point.h,   point.v,   1 / point.v};
 }
 
-std::array<double, 9> final_values(hygrocalc::UnitSystem units, const StatePoint& point) {
-  // Decimals per row; IP keeps about the same significant digits as SI: psi and lb/ft³ are
-  // smaller numbers than kPa and kg/m³, grains per pound larger than grams per kilogram.
-  constexpr std::array<int, 9> kSiDecimals{3, -1, 2, 1, 2, 4, 2, 3, 3};
-  constexpr std::array<int, 9> kIpDecimals{4, -1, 2, 1, 2, 3, 2, 3, 5};
-  const auto& decimals = units == UnitSystem::SI ? kSiDecimals : kIpDecimals;
+namespace {
+
+// Decimals per row, -1 for the dry bulb, which is shown as entered.
+using RowDecimals = std::array<int, 9>;
+constexpr RowDecimals kSiDecimals{3, -1, 2, 1, 2, 4, 2, 3, 3};
+
+std::array<double, 9> rounded_values(hygrocalc::UnitSystem units, const StatePoint& point,
+                                     const RowDecimals& decimals) {
   std::array<double, 9> values = unrounded_values(units, point);
   for (std::size_t row = 0; row < values.size(); ++row) {
-    // The dry bulb is shown as entered.
     if (decimals[row] >= 0) values[row] = round_to(values[row], decimals[row]);
   }
   return values;
+}
+
+}  // namespace
+
+std::array<double, 9> final_values(hygrocalc::UnitSystem units, const StatePoint& point) {
+  // IP keeps about the same significant digits as SI: psi and lb/ft³ are smaller numbers than
+  // kPa and kg/m³, grains per pound larger than grams per kilogram.
+  constexpr RowDecimals kIpDecimals{4, -1, 2, 1, 2, 3, 2, 3, 5};
+  return rounded_values(units, point, units == UnitSystem::SI ? kSiDecimals : kIpDecimals);
+}
+
+std::array<double, 9> table_values(hygrocalc::UnitSystem units, const StatePoint& point) {
+  constexpr RowDecimals kIpDecimals{3, -1, 2, 1, 2, 2, 2, 3, 4};
+  return rounded_values(units, point, units == UnitSystem::SI ? kSiDecimals : kIpDecimals);
 }
 
 }  // namespace kelvora

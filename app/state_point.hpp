@@ -84,9 +84,19 @@ enum class SecondProperty { WetBulb, RelHum, Enthalpy, HumRatio, DewPoint };
 // The second property of a kind of kKinds. Throws std::invalid_argument otherwise.
 SecondProperty second_property_of(std::string_view kind);
 
-// The entry fields of the second property and of the dry bulb in a unit system.
+// The entry fields of the second property, the dry bulb, the altitude (m, ft) and the flow
+// rate (m³/h, cfm) in a unit system.
 const EntryField& value_field(hygrocalc::UnitSystem units, SecondProperty property);
 const EntryField& dry_bulb_field(hygrocalc::UnitSystem units);
+const EntryField& altitude_field(hygrocalc::UnitSystem units);
+const EntryField& flow_field(hygrocalc::UnitSystem units);
+
+// The window's choice text of a second property: kKinds in SI, "Wet bulb Temperature (F)" …
+// in IP.
+std::string_view kind_text(hygrocalc::UnitSystem units, SecondProperty property);
+
+// Pressure in Pa (psi) of the standard atmosphere at the altitude text in m (ft).
+double pressure_from_altitude_text(hygrocalc::UnitSystem units, std::string_view altitude_text);
 
 // Evaluates in the given unit system without reading the process-wide selection, so that
 // batches can run on many threads. The value is in °C (°F), %, kJ/kg (Btu/lb), g/kg (gr/lb) or
@@ -100,6 +110,11 @@ StatePoint evaluate_state(hygrocalc::UnitSystem units, SecondProperty property, 
 StatePoint evaluate_state_point(std::string_view kind, std::string_view dry_bulb_text,
                                 std::string_view value_text, double pressure);
 
+// The same with the texts in the given unit system (°C or °F; the value in the kind's unit).
+StatePoint evaluate_entries(hygrocalc::UnitSystem units, std::string_view kind,
+                            std::string_view dry_bulb_text, std::string_view value_text,
+                            double pressure);
+
 // What makes an evaluated state not real air although it is no failure, empty when nothing
 // does: above saturation ("above saturation: RH 193.2 % — fog"), a wet bulb so low that the
 // humidity ratio is held at the library's minimum, a vapour pressure at or above the total
@@ -111,8 +126,11 @@ std::string state_notice(hygrocalc::UnitSystem units, const StatePoint& point);
 std::array<double, 9> final_values(const StatePoint& point);
 
 // The same rows in the given units (IP: psi, °F, °F, %, °F, gr/lb, Btu/lb, ft³/lb, lb/ft³),
-// rounded as the table rounds (IP to 4, -, 2, 1, 2, 3, 2, 3, 5 decimals) or not at all.
+// rounded to 4, -, 2, 1, 2, 3, 2, 3, 5 decimals in IP, or not at all.
 std::array<double, 9> final_values(hygrocalc::UnitSystem units, const StatePoint& point);
+// The window's property table: final_values in SI; in IP psi to 3 decimals, °F to 2 (the dry
+// bulb as entered), RH to 1, gr/lb, Btu/lb to 2, ft³/lb to 3, lb/ft³ to 4.
+std::array<double, 9> table_values(hygrocalc::UnitSystem units, const StatePoint& point);
 std::array<double, 9> unrounded_values(hygrocalc::UnitSystem units, const StatePoint& point);
 
 }  // namespace kelvora

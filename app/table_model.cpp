@@ -25,6 +25,14 @@ PropertyData reset_property_data() {
   return label_rows(kResetLabels);
 }
 
+PropertyData startup_property_data(hygrocalc::UnitSystem units) {
+  return units == hygrocalc::SI ? startup_property_data() : label_rows(kIpLabels);
+}
+
+PropertyData reset_property_data(hygrocalc::UnitSystem units) {
+  return units == hygrocalc::SI ? reset_property_data() : label_rows(kIpLabels);
+}
+
 std::size_t point_count(const PropertyData& data) {
   return data.empty() || data.front().empty() ? 0 : data.front().size() - 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/number_format.hpp"
+#include "hygrocalc/hygrocalc.hpp"
 
 namespace kelvora {
 
@@ -30,11 +31,21 @@ inline constexpr std::array<std::string_view, kPropertyRowCount> kResetLabels = 
     "Dew Point (°C)", "Humadity Ratio (g/Kg)", "Spec. Enthalpy (KJ/Kg)", "Spec. Volume(m3/Kg)",
     "Density (kg/m3)"};
 
+// Labels of the rows in IP, at start-up and after every reset.
+inline constexpr std::array<std::string_view, kPropertyRowCount> kIpLabels = {
+    "Pressure (psi)",  "Dry Bulb (°F)",          "Wet Bulb (°F)",           "RH (%)",
+    "Dew Point (°F)",  "Humidity Ratio (gr/lb)", "Spec. Enthalpy (Btu/lb)", "Spec. Volume (ft³/lb)",
+    "Density (lb/ft³)"};
+
 // Nine label-only rows with the start-up labels.
 PropertyData startup_property_data();
 
 // Nine label-only rows with the reset labels.
 PropertyData reset_property_data();
+
+// The same in a unit system: IP has one set of labels for both.
+PropertyData startup_property_data(hygrocalc::UnitSystem units);
+PropertyData reset_property_data(hygrocalc::UnitSystem units);
 
 // Number of state points in the table (every row has the same length).
 std::size_t point_count(const PropertyData& data);
@@ -47,12 +58,13 @@ void append_point(PropertyData& data, const std::array<double, kPropertyRowCount
 double numeric_cell(const PropertyData& data, std::size_t row, std::size_t point_index);
 
 // Results of the last energy balance shown; std::nullopt until one has been shown in this run.
-// Each is a number in kW, the integer 0 of a special case, or the text "-" of a sign conflict.
+// Each is a number in kW (Btu/h in IP), the integer 0 of a special case, or the text "-" of a
+// sign conflict.
 struct PowerResults {
   std::optional<TableValue> total;
   std::optional<TableValue> sensible;
   std::optional<TableValue> latent;
-  std::optional<double> flow_rate;  // m³/h, the flow the powers were computed for
+  std::optional<double> flow_rate;  // m³/h (cfm), the flow the powers were computed for
 };
 
 }  // namespace kelvora

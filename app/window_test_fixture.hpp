@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,10 @@ namespace kelvora {
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The window keeps the chosen units in the user's settings: the tests keep theirs apart,
+    // in a directory of the program's own, before the first settings are read.
+    static QTemporaryDir config_dir;
+    qputenv("XDG_CONFIG_HOME", config_dir.path().toUtf8());
     if (QApplication::instance() == nullptr) {
       static int argc = 1;
       static char name[] = "kelvora_window_test";
@@ -40,7 +45,13 @@ class WindowTest : public ::testing::Test {
 
   void SetUp() override {
     enter_work_dir();
+    settings().clear();  // every window starts as on a first run
     open_window();
+  }
+
+  // The settings the window reads at start-up and writes when the units change.
+  static QSettings settings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Kelvora", "Kelvora");
   }
 
   // The user's cache directory, where the snapshot goes when the working directory refuses it.

@@ -180,6 +180,9 @@ BENCHMARK(BM_ClickToAdd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window's figures in SI, whatever units the user chose; the user's settings stay apart.
+  const QTemporaryDir settings_dir;
+  qputenv("XDG_CONFIG_HOME", settings_dir.path().toUtf8());
   QApplication application(argc, argv);
   kelvora::install_fonts();
   benchmark::Initialize(&argc, argv);

@@ -1,4 +1,5 @@
-// The PDF report: building it in memory, and writing it to disk beside its destination.
+// The PDF report with the window's chart: building it in memory, and writing it to disk beside
+// its destination.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -7,12 +8,15 @@
 #include <vector>
 
 #include "app/report.hpp"
+#include "humigraph/chart.hpp"
+#include "humigraph/models/parsers.hpp"
+#include "plotting/figure.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// White with a grid and a family of curves, roughly what a chart snapshot holds.
+// White with a grid and a family of curves.
 void write_test_png(const fs::path& file, int width, int height) {
   std::vector<png_byte> pixels;
   for (int row = 0; row < height; ++row) {
@@ -33,6 +37,18 @@ void write_test_png(const fs::path& file, int width, int height) {
   }
 }
 
+// The window's chart: "ashrae" at the application's limits on a 6 × 4 in figure, cropped to its
+// content as the snapshot is.
+kelvora::ReportChart window_chart() {
+  auto figure = std::make_shared<plotting::Figure>(6.0, 4.0);
+  const std::shared_ptr<humigraph::ChartConfig> config = humigraph::load_config("ashrae");
+  config->limits().set_range_temp_c({-10.0, 63.0});
+  config->limits().set_range_humidity_g_kg({0.0, 40.0});
+  humigraph::Humigraph::create(config).plot(&figure->add_axes());
+  const plotting::Bbox content = figure->tight_bbox_inches().padded(0.1);
+  return {figure, {content.x0() * 72, content.y0() * 72, content.x1() * 72, content.y1() * 72}};
+}
+
 struct Fixture {
   fs::path folder = fs::temp_directory_path() / "kelvora-report-bench";
   kelvora::ReportInput input;
@@ -40,10 +56,8 @@ struct Fixture {
   Fixture() {
     fs::create_directories(folder);
     write_test_png(folder / "logo.png", 256, 256);
-    // The chart snapshot: 6 × 4 inches at 300 dpi, cropped.
-    write_test_png(folder / "psychro_chart.png", 1725, 1130);
     input.logo = folder / "logo.png";
-    input.chart_snapshot = folder / "psychro_chart.png";
+    input.chart = window_chart();
     input.data = kelvora::reset_property_data();
     for (int point = 0; point < 9; ++point) {
       kelvora::append_point(

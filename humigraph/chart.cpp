@@ -29,28 +29,24 @@ Json default_legend_options() {
           {"edgecolor", "darkgrey"}, {"fontsize", 15.0},   {"labelspacing", 1.5}};
 }
 
-// A point of an arrow: (dry bulb, relative humidity) turned into chart coordinates.
-Pair arrow_point(const Json& raw, hygrocalc::UnitSystem units, double pressure) {
+// The (dry bulb, relative humidity) pair of one end of an arrow.
+Pair arrow_end(const Json& raw) {
   if (!raw.is_array() || raw.size() < 2 || !raw[0].is_number() || !raw[1].is_number()) {
     throw std::invalid_argument(
         "An arrow point needs a dry-bulb temperature and a relative "
         "humidity: " +
         raw.dump());
   }
-  const double temperature = raw[0].get<double>();
-  const std::vector<double> temperatures{temperature};
-  return {temperature, gen_points_in_constant_relative_humidity(units, temperatures,
-                                                                raw[1].get<double>(), pressure)[0]};
+  return {raw[0].get<double>(), raw[1].get<double>()};
 }
 
 // An arrow given as a pair of points or as {"xy": pair, "style": {"color": …}}.
-ChartArrow read_arrow(const std::string& key, const Json& value, hygrocalc::UnitSystem units,
-                      double pressure) {
-  Json style = default_arrow_style();
+DbtRhArrow read_arrow(const std::string& key, const Json& value) {
+  DbtRhArrow arrow{.key = key};
   const Json* pair = &value;
   if (value.is_object()) {
     if (value.contains("style") && value["style"].contains("color")) {
-      style["color"] = Json(mod_color(parse_color(value["style"]["color"]), 0.6));
+      arrow.color = parse_color(value["style"]["color"]);
     }
     if (!value.contains("xy")) {
       throw std::invalid_argument("Arrow '" + key + "' needs \"xy\": " + value.dump());
@@ -60,8 +56,25 @@ ChartArrow read_arrow(const std::string& key, const Json& value, hygrocalc::Unit
   if (!pair->is_array() || pair->size() != 2) {
     throw std::invalid_argument("Arrow '" + key + "' needs two points: " + pair->dump());
   }
-  return {arrow_point((*pair)[0], units, pressure), arrow_point((*pair)[1], units, pressure),
-          style};
+  arrow.start = arrow_end((*pair)[0]);
+  arrow.end = arrow_end((*pair)[1]);
+  return arrow;
+}
+
+// A (dry bulb, relative humidity) point in chart coordinates.
+Pair chart_point(const Pair& dbt_rh, hygrocalc::UnitSystem units, double pressure) {
+  const std::vector<double> temperatures{dbt_rh[0]};
+  return {dbt_rh[0],
+          gen_points_in_constant_relative_humidity(units, temperatures, dbt_rh[1], pressure)[0]};
+}
+
+ChartArrow place_arrow(const DbtRhArrow& arrow, hygrocalc::UnitSystem units, double pressure) {
+  Json style = default_arrow_style();
+  if (arrow.color) {
+    style["color"] = mod_color(*arrow.color, 0.6);
+  }
+  return {chart_point(arrow.start, units, pressure), chart_point(arrow.end, units, pressure),
+          std::move(style)};
 }
 
 std::string read_text_file(const std::filesystem::path& path) {
@@ -227,34 +240,42 @@ void Humigraph::append_zones(const RecordSource<ChartZones>& zones) {
   params.set_zones(std::move(all));
 }
 
-ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors,
-                                          const std::optional<Json>& convex_groups,
-                                          const std::optional<Json>& scatter_style,
-                                          OverlayStacking stacking) {
+ChartAnnots Humigraph::plot_points_dbt_rh(const DbtRhOverlay& overlay, OverlayStacking stacking) {
   // Drawing first brings the pressure up to date with the configuration.
   plotting::Axes& ax = axes();
-  auto [loaded_points, loaded_series] =
-      load_points_dbt_rh(unit_system(), points, pressure, scatter_style);
-  auto [loaded_connectors, loaded_areas] = load_extra_annots(connectors, convex_groups);
-  ChartAnnots annots(std::move(loaded_points), std::move(loaded_series),
-                     std::move(loaded_connectors), std::move(loaded_areas),
-                     scatter_style.has_value());
+  auto [points, series] = load_points_dbt_rh(unit_system(), overlay.points, overlay.series,
+                                             pressure, overlay.scatter_style);
+  ChartAnnots annots(std::move(points), std::move(series), overlay.connectors, overlay.areas,
+                     overlay.scatter_style.has_value());
   const ItemGroup drawn = plot_annots_dbt_rh(ax, annots);
   stack(drawn, stacking);
   artists_.annotations.merge(drawn);
   return annots;
 }
 
+ChartAnnots Humigraph::plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors,
+                                          const std::optional<Json>& convex_groups,
+                                          const std::optional<Json>& scatter_style,
+                                          OverlayStacking stacking) {
+  auto [read_points, read_series] = read_points_dbt_rh(points);
+  auto [lines, areas] = load_extra_annots(connectors, convex_groups);
+  return plot_points_dbt_rh({.points = std::move(read_points),
+                             .series = std::move(read_series),
+                             .connectors = std::move(lines),
+                             .areas = std::move(areas),
+                             .scatter_style = scatter_style},
+                            stacking);
+}
+
 std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
-    const Json& points_pairs, OverlayStacking stacking) {
+    const std::vector<DbtRhArrow>& arrows, OverlayStacking stacking) {
   plotting::Axes& ax = axes();
-  // Every arrow is read before the first is drawn, so that bad input draws nothing.
-  std::vector<std::pair<std::string, ChartArrow>> arrows;
-  for (const auto& [key, value] : points_pairs.items()) {
-    arrows.emplace_back(key, read_arrow(key, value, unit_system(), pressure));
+  std::vector<std::pair<std::string, ChartArrow>> placed;
+  for (const DbtRhArrow& arrow : arrows) {
+    placed.emplace_back(arrow.key, place_arrow(arrow, unit_system(), pressure));
   }
   ItemGroup drawn;
-  for (const auto& [key, arrow] : arrows) {
+  for (const auto& [key, arrow] : placed) {
     const auto& [start, end, style] = arrow;
     const std::string name = format_shortest(start[0]) + "_" + format_shortest(start[1]) + "__" +
                              format_shortest(end[0]) + "_" + format_shortest(end[1]);
@@ -265,37 +286,65 @@ std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
   }
   stack(drawn, stacking);
   artists_.annotations.merge(drawn);
-  return arrows;
+  return placed;
 }
 
-void Humigraph::plot_vertical_dry_bulb_temp_line(double temp, const RecordSource<CurveStyle>& style,
-                                                 const std::optional<std::string>& label,
-                                                 bool reverse, const Json& label_options,
+std::vector<std::pair<std::string, ChartArrow>> Humigraph::plot_arrows_dbt_rh(
+    const Json& points_pairs, OverlayStacking stacking) {
+  // Every arrow is read before the first is drawn, so that bad input draws nothing.
+  std::vector<DbtRhArrow> arrows;
+  for (const auto& [key, value] : points_pairs.items()) {
+    arrows.push_back(read_arrow(key, value));
+  }
+  return plot_arrows_dbt_rh(arrows, stacking);
+}
+
+void Humigraph::plot_vertical_dry_bulb_temp_line(const DryBulbLine& line,
                                                  OverlayStacking stacking) {
   std::shared_ptr<CurveStyle> line_style =
-      obj_loader<CurveStyle>(style, config_->constant_dry_temp_ptr());
+      line.style ? line.style : obj_loader<CurveStyle>({}, config_->constant_dry_temp_ptr());
   plotting::Axes& ax = axes();
-  const PsychroCurve curve = make_constant_dry_bulb_v_line(
-      unit_system(), config_->w_min(), temp, pressure, line_style, "constant-dbt", reverse);
+  const PsychroCurve curve =
+      make_constant_dry_bulb_v_line(unit_system(), config_->w_min(), line.dry_bulb, pressure,
+                                    line_style, "constant-dbt", line.reverse);
   ItemGroup drawn = plot_curve(curve, ax);
-  if (!drawn.empty() && label) {
-    auto text = add_label_to_curve(curve, ax, {.text_label = *label, .options = label_options});
-    reg_artist(make_item_gid("label-vline", "constant-dbt", *label),
+  if (!drawn.empty() && line.label) {
+    auto text =
+        add_label_to_curve(curve, ax, {.text_label = *line.label, .options = line.label_options});
+    reg_artist(make_item_gid("label-vline", "constant-dbt", *line.label),
                std::make_shared<ArtistItem>(text), drawn);
   }
   stack(drawn, stacking);
   artists_.annotations.merge(drawn);
 }
 
-std::optional<PsychroCurve> Humigraph::plot_over_saturated_zone(const Json& color_fill) {
+void Humigraph::plot_vertical_dry_bulb_temp_line(double temp, const RecordSource<CurveStyle>& style,
+                                                 const std::optional<std::string>& label,
+                                                 bool reverse, const Json& label_options,
+                                                 OverlayStacking stacking) {
+  plot_vertical_dry_bulb_temp_line(
+      {.dry_bulb = temp,
+       .style = obj_loader<CurveStyle>(style, config_->constant_dry_temp_ptr()),
+       .label = label,
+       .reverse = reverse,
+       .label_options = label_options},
+      stacking);
+}
+
+std::optional<PsychroCurve> Humigraph::plot_over_saturated_zone(const Color& color_fill) {
   plotting::Axes& ax = axes();
   std::optional<PsychroCurve> zone =
       make_over_saturated_zone(saturation, config_->dbt_min(), config_->dbt_max(), config_->w_min(),
-                               config_->w_max(), color_fill);
+                               config_->w_max(), Json(color_fill));
   if (zone) {
     artists_.zones.merge(plot_curve(*zone, ax));
   }
   return zone;
+}
+
+std::optional<PsychroCurve> Humigraph::plot_over_saturated_zone(const Json& color_fill) {
+  return plot_over_saturated_zone(
+      detail::parse_color_field(ZoneStyle::record_name, "facecolor", color_fill));
 }
 
 void Humigraph::plot_legend(const Json& options) {

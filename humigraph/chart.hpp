@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "humigraph/chart_entities.hpp"
 #include "humigraph/models/annots.hpp"
@@ -53,6 +54,38 @@ struct ChartArrow {
   Json style;
 };
 
+// Overlays given by dry bulb and relative humidity, as plot_points_dbt_rh draws them.
+struct DbtRhOverlay {
+  std::vector<DbtRhPoint> points{};
+  std::vector<DbtRhSeries> series{};
+  // Connectors and areas naming points or series not given are left out.
+  std::vector<ChartLine> connectors{};
+  std::vector<ChartArea> areas{};
+  // The base style of every point and series, drawn then as scatter marks.
+  std::optional<Json> scatter_style{};
+};
+
+// An arrow between two (dry bulb, relative humidity in percent) points.
+struct DbtRhArrow {
+  std::string key{};
+  Pair start{};
+  Pair end{};
+  // Drawn at 0.6 opacity; absent: the default arrow colour.
+  std::optional<Color> color{};
+};
+
+// A vertical line at a dry bulb from the chart's lowest humidity ratio up to saturation.
+struct DryBulbLine {
+  double dry_bulb = 0.0;
+  // Absent: the configuration's dry-bulb line style.
+  std::shared_ptr<CurveStyle> style{};
+  std::optional<std::string> label{};
+  // Drawn downwards from saturation.
+  bool reverse = false;
+  // Text options of the label.
+  Json label_options = Json::object();
+};
+
 class Humigraph : public HumigraphModel {
  public:
   // Loads the configuration (absent: the defaults), replaces its zones by `extra_zones` when
@@ -86,21 +119,31 @@ class Humigraph : public HumigraphModel {
   void append_zones(const RecordSource<ChartZones>& zones = {});
   // Draws named points and series given by dry bulb (°C) and relative humidity (%), with
   // connectors and convex areas between them; scatter marks when a scatter style is given.
+  ChartAnnots plot_points_dbt_rh(const DbtRhOverlay& overlay,
+                                 OverlayStacking stacking = OverlayStacking::AmongChartItems);
+  // The same from the JSON forms of read_points_dbt_rh and load_extra_annots.
   ChartAnnots plot_points_dbt_rh(const Json& points, const std::optional<Json>& connectors = {},
                                  const std::optional<Json>& convex_groups = {},
                                  const std::optional<Json>& scatter_style = {},
                                  OverlayStacking stacking = OverlayStacking::AmongChartItems);
-  // Draws one arrow per key between two (dry bulb, relative humidity) points.
+  // Draws the arrows, each filed under its key. Every arrow is placed before the first is drawn.
+  std::vector<std::pair<std::string, ChartArrow>> plot_arrows_dbt_rh(
+      const std::vector<DbtRhArrow>& arrows,
+      OverlayStacking stacking = OverlayStacking::AmongChartItems);
+  // The same from a mapping of key → [start, end] or {"xy": [start, end], "style": {"color": …}}.
   std::vector<std::pair<std::string, ChartArrow>> plot_arrows_dbt_rh(
       const Json& points_pairs, OverlayStacking stacking = OverlayStacking::AmongChartItems);
-  // Draws a vertical line at a dry-bulb temperature up to saturation (down when reversed),
-  // labelled when a label is given; nothing when it lies outside the limits.
+  // Draws the line, labelled when a label is given; nothing when it lies outside the limits.
+  void plot_vertical_dry_bulb_temp_line(
+      const DryBulbLine& line, OverlayStacking stacking = OverlayStacking::AmongChartItems);
   void plot_vertical_dry_bulb_temp_line(
       double temp, const RecordSource<CurveStyle>& style = {},
       const std::optional<std::string>& label = std::nullopt, bool reverse = false,
       const Json& label_options = Json::object(),
       OverlayStacking stacking = OverlayStacking::AmongChartItems);
   // Shades the region above the saturation line; absent when that line lies outside the limits.
+  std::optional<PsychroCurve> plot_over_saturated_zone(const Color& color_fill);
+  // The same with the fill given as a colour text or a list of numbers.
   std::optional<PsychroCurve> plot_over_saturated_zone(const Json& color_fill = "#0C92F6FF");
   // Draws the legend; the options given replace the chart's defaults.
   void plot_legend(const Json& options = Json::object());

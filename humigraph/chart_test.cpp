@@ -245,6 +245,58 @@ TEST(HumigraphTest, VerticalLineAndOverSaturatedZone) {
   EXPECT_FALSE(dry.plot_over_saturated_zone().has_value());
 }
 
+// The typed overlays and their JSON forms give one drawing: the same SVG, ids and results.
+TEST(HumigraphTest, TypedOverlaysDrawWhatTheirJsonFormsDraw) {
+  Humigraph from_json = application_chart();
+  from_json.plot_over_saturated_zone(Json("#0C92F680"));
+  from_json.plot_vertical_dry_bulb_temp_line(35, Json{{"color", "red"}, {"lw", 2}}, "Limit", true,
+                                             Json{{"fontsize", 7}});
+  const ChartAnnots json_annots = from_json.plot_points_dbt_rh(
+      Json::parse(R"({"A": {"xy": [25, 50], "style": {"color": "red"}, "label": "Room"},
+                      "S": {"xy": [[10, 12, 14], 50], "label": "Series"},
+                      "B": [30, 40], "C": [20, 70]})"),
+      Json::parse(R"([{"start": "A", "end": "B", "label": "Mix", "outline_marker_width": 8}])"),
+      Json::parse(R"([[["A", "B", "C"], {"color": "green"}, {"color": "green", "alpha": 0.2}]])"));
+  const auto json_arrows = from_json.plot_arrows_dbt_rh(Json::parse(
+      R"({"cooling": {"xy": [[30, 40], [20, 60]], "style": {"color": "blue"}},
+          "plain": [[10, 50], [15, 50]]})"));
+
+  Humigraph typed = application_chart();
+  typed.plot_over_saturated_zone(Color{12 / 255.0, 146 / 255.0, 246 / 255.0, 128 / 255.0});
+  typed.plot_vertical_dry_bulb_temp_line(
+      {.dry_bulb = 35,
+       .style = std::make_shared<CurveStyle>(Color{1, 0, 0, 1}, 2),
+       .label = "Limit",
+       .reverse = true,
+       .label_options = {{"fontsize", 7}}});
+  ChartLine connector{.start = "A", .end = "B", .label = "Mix", .outline_marker_width = 8};
+  const ChartAnnots typed_annots = typed.plot_points_dbt_rh(DbtRhOverlay{
+      .points = {{.name = "A", .dbt_rh = {25, 50}, .style = {{"color", "red"}}, .label = "Room"},
+                 {.name = "B", .dbt_rh = {30, 40}},
+                 {.name = "C", .dbt_rh = {20, 70}}},
+      .series =
+          {{.name = "S", .dry_bulbs = {10, 12, 14}, .rel_hums = {50, 50, 50}, .label = "Series"}},
+      .connectors = {connector},
+      .areas = {
+          ChartArea({"A", "B", "C"}, {{"color", "green"}}, {{"color", "green"}, {"alpha", 0.2}})}});
+  const auto typed_arrows = typed.plot_arrows_dbt_rh(
+      {{.key = "cooling", .start = {30, 40}, .end = {20, 60}, .color = Color{0, 0, 1}},
+       {.key = "plain", .start = {10, 50}, .end = {15, 50}}});
+
+  EXPECT_EQ(typed_annots.to_json(), json_annots.to_json());
+  ASSERT_EQ(typed_arrows.size(), json_arrows.size());
+  for (std::size_t i = 0; i < typed_arrows.size(); ++i) {
+    EXPECT_EQ(typed_arrows[i].first, json_arrows[i].first);
+    EXPECT_EQ(typed_arrows[i].second.start, json_arrows[i].second.start);
+    EXPECT_EQ(typed_arrows[i].second.end, json_arrows[i].second.end);
+    EXPECT_EQ(typed_arrows[i].second.style, json_arrows[i].second.style);
+  }
+  EXPECT_EQ(typed.artists().annotations.ids(), from_json.artists().annotations.ids());
+  EXPECT_THAT(typed.artists().annotations.ids(),
+              ::testing::Contains("label_vline_constant_dbt_limit"));
+  EXPECT_EQ(typed.make_svg(), from_json.make_svg());
+}
+
 TEST(HumigraphTest, LegendAndRemovals) {
   Humigraph chart = application_chart();
   chart.remove_legend();  // nothing to remove

@@ -144,29 +144,77 @@ using Config = ChartConfig;
 using Model = HumigraphModel;
 using Registry = ChartRegistry;
 
+// Automatic labels: relative humidity near the upper right of the visible part, enthalpy and
+// wet bulb near saturation, volume near the bottom.
 constexpr std::array kRows{
-    FamilyRow{Kind::dry_bulb, "constant_dry_temp", "constant_dry_temp_data",
-              &Model::constant_dry_temp_data, &Registry::constant_dry_temp,
-              &Params::with_constant_dry_temp, &Params::constant_temp_label,
-              &Config::constant_dry_temp_ptr, nullptr, 0, dry_bulb_lines},
-    FamilyRow{Kind::humidity_ratio, "constant_humidity", "constant_humidity_data",
-              &Model::constant_humidity_data, &Registry::constant_humidity,
-              &Params::with_constant_humidity, &Params::constant_humid_label,
-              &Config::constant_humidity_ptr, nullptr, 1, humidity_ratio_lines},
-    FamilyRow{Kind::relative_humidity, "constant_rh", "constant_rh_data", &Model::constant_rh_data,
-              &Registry::constant_rh, &Params::with_constant_rh, &Params::constant_rh_label,
-              &Config::constant_rh_ptr, &Config::constant_rh_annotation_ptr, 4,
-              relative_humidity_lines},
-    FamilyRow{Kind::enthalpy, "constant_h", "constant_h_data", &Model::constant_h_data,
-              &Registry::constant_h, &Params::with_constant_h, &Params::constant_h_label,
-              &Config::constant_h_ptr, &Config::constant_h_annotation_ptr, 2, enthalpy_lines},
-    FamilyRow{Kind::volume, "constant_v", "constant_v_data", &Model::constant_v_data,
-              &Registry::constant_v, &Params::with_constant_v, &Params::constant_v_label,
-              &Config::constant_v_ptr, &Config::constant_v_annotation_ptr, 3, volume_lines},
-    FamilyRow{Kind::wet_bulb, "constant_wbt", "constant_wbt_data", &Model::constant_wbt_data,
-              &Registry::constant_wbt, &Params::with_constant_wet_temp,
-              &Params::constant_wet_temp_label, &Config::constant_wet_temp_ptr,
-              &Config::constant_wet_temp_annotation_ptr, 5, wet_bulb_lines},
+    FamilyRow{.kind = Kind::dry_bulb,
+              .group = "constant_dry_temp",
+              .model_field = "constant_dry_temp_data",
+              .curves = &Model::constant_dry_temp_data,
+              .items = &Registry::constant_dry_temp,
+              .wanted = &Params::with_constant_dry_temp,
+              .family_label = &Params::constant_temp_label,
+              .style = &Config::constant_dry_temp_ptr,
+              .drawing_order = 0,
+              .build = dry_bulb_lines},
+    FamilyRow{.kind = Kind::humidity_ratio,
+              .group = "constant_humidity",
+              .model_field = "constant_humidity_data",
+              .curves = &Model::constant_humidity_data,
+              .items = &Registry::constant_humidity,
+              .wanted = &Params::with_constant_humidity,
+              .family_label = &Params::constant_humid_label,
+              .style = &Config::constant_humidity_ptr,
+              .drawing_order = 1,
+              .build = humidity_ratio_lines},
+    FamilyRow{.kind = Kind::relative_humidity,
+              .group = "constant_rh",
+              .model_field = "constant_rh_data",
+              .curves = &Model::constant_rh_data,
+              .items = &Registry::constant_rh,
+              .wanted = &Params::with_constant_rh,
+              .family_label = &Params::constant_rh_label,
+              .style = &Config::constant_rh_ptr,
+              .label_style = &Config::constant_rh_annotation_ptr,
+              .drawing_order = 4,
+              .auto_labels = AutoLabels{AutoLabels::Start::high_x, 0},
+              .build = relative_humidity_lines},
+    FamilyRow{.kind = Kind::enthalpy,
+              .group = "constant_h",
+              .model_field = "constant_h_data",
+              .curves = &Model::constant_h_data,
+              .items = &Registry::constant_h,
+              .wanted = &Params::with_constant_h,
+              .family_label = &Params::constant_h_label,
+              .style = &Config::constant_h_ptr,
+              .label_style = &Config::constant_h_annotation_ptr,
+              .drawing_order = 2,
+              .auto_labels = AutoLabels{AutoLabels::Start::high_y, 1},
+              .build = enthalpy_lines},
+    FamilyRow{.kind = Kind::volume,
+              .group = "constant_v",
+              .model_field = "constant_v_data",
+              .curves = &Model::constant_v_data,
+              .items = &Registry::constant_v,
+              .wanted = &Params::with_constant_v,
+              .family_label = &Params::constant_v_label,
+              .style = &Config::constant_v_ptr,
+              .label_style = &Config::constant_v_annotation_ptr,
+              .drawing_order = 3,
+              .auto_labels = AutoLabels{AutoLabels::Start::low_y, 3},
+              .build = volume_lines},
+    FamilyRow{.kind = Kind::wet_bulb,
+              .group = "constant_wbt",
+              .model_field = "constant_wbt_data",
+              .curves = &Model::constant_wbt_data,
+              .items = &Registry::constant_wbt,
+              .wanted = &Params::with_constant_wet_temp,
+              .family_label = &Params::constant_wet_temp_label,
+              .style = &Config::constant_wet_temp_ptr,
+              .label_style = &Config::constant_wet_temp_annotation_ptr,
+              .drawing_order = 5,
+              .auto_labels = AutoLabels{AutoLabels::Start::high_y, 2},
+              .build = wet_bulb_lines},
 };
 
 // The registry lists the families' groups, in the table's order, after the saturation group.
@@ -181,6 +229,18 @@ constexpr bool rows_match_registry() {
 }
 static_assert(rows_match_registry(), "family rows, FamilyKind and registry groups disagree");
 
+template <typename Key>
+std::vector<const FamilyRow*> rows_sorted_by(Key key) {
+  std::vector<const FamilyRow*> rows;
+  for (const FamilyRow& row : kRows) {
+    rows.push_back(&row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](const FamilyRow* left, const FamilyRow* right) {
+    return key(*left) < key(*right);
+  });
+  return rows;
+}
+
 }  // namespace
 
 std::span<const FamilyRow> family_rows() {
@@ -189,6 +249,17 @@ std::span<const FamilyRow> family_rows() {
 
 const FamilyRow& family_row(FamilyKind kind) {
   return kRows[static_cast<std::size_t>(kind)];
+}
+
+std::vector<const FamilyRow*> rows_in_drawing_order() {
+  return rows_sorted_by([](const FamilyRow& row) { return row.drawing_order; });
+}
+
+std::vector<const FamilyRow*> rows_in_label_turns() {
+  std::vector<const FamilyRow*> rows = rows_sorted_by(
+      [](const FamilyRow& row) { return row.auto_labels ? row.auto_labels->turn : -1; });
+  std::erase_if(rows, [](const FamilyRow* row) { return !row->auto_labels; });
+  return rows;
 }
 
 }  // namespace humigraph

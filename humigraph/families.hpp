@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "humigraph/chart_entities.hpp"
 #include "humigraph/models/config.hpp"
@@ -34,6 +35,14 @@ struct FamilyInputs {
   const std::optional<std::string>& family_label;
 };
 
+// How label placement "auto" serves a family's labels: from which end of each line it tries
+// places, and in which turn, the families with a lower turn taking their places first.
+struct AutoLabels {
+  enum class Start { high_x, high_y, low_y };
+  Start start;
+  int turn;
+};
+
 struct FamilyRow {
   FamilyKind kind;
   // The registry group, also the prefix of the family's parameters in most cases.
@@ -47,9 +56,11 @@ struct FamilyRow {
   const bool& (ChartParams::*wanted)() const;
   const std::optional<std::string>& (ChartParams::*family_label)() const;
   std::shared_ptr<CurveStyle> (ChartConfig::*style)() const;
-  std::shared_ptr<AnnotationStyle> (ChartConfig::*label_style)() const;
+  std::shared_ptr<AnnotationStyle> (ChartConfig::*label_style)() const = nullptr;
   // Families are drawn in ascending order of this number; later ones lie on top.
   int drawing_order;
+  // None for a family whose labels stay where they were drawn.
+  std::optional<AutoLabels> auto_labels = std::nullopt;
   // None when the family lies wholly outside the chart.
   std::optional<PsychroCurves> (*build)(const FamilyInputs& inputs);
 };
@@ -57,5 +68,9 @@ struct FamilyRow {
 // Every family, one row each, in the order of FamilyKind.
 std::span<const FamilyRow> family_rows();
 const FamilyRow& family_row(FamilyKind kind);
+// The rows by ascending drawing order.
+std::vector<const FamilyRow*> rows_in_drawing_order();
+// The rows of families with labels placed automatically, in their turns.
+std::vector<const FamilyRow*> rows_in_label_turns();
 
 }  // namespace humigraph

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "humigraph/chartdata.hpp"
 #include "humigraph/process_logic.hpp"
@@ -66,6 +67,24 @@ TEST(FamilyTableTest, EveryRowReachesTheKeysItsFamilyIsPublishedUnder) {
     ChartRegistry registry;
     EXPECT_EQ(&(registry.*row.items), &registry.group(names.group));
   }
+}
+
+std::vector<FamilyKind> kinds_of(const std::vector<const FamilyRow*>& rows) {
+  std::vector<FamilyKind> kinds;
+  for (const FamilyRow* row : rows) {
+    kinds.push_back(row->kind);
+  }
+  return kinds;
+}
+
+// Later families lie on top of earlier ones in the drawing, and automatic labels placed first
+// keep their places: both orders show in every chart drawn.
+TEST(FamilyTableTest, FamiliesAreDrawnAndLabelledInTheirOwnOrders) {
+  using enum FamilyKind;
+  EXPECT_EQ(kinds_of(rows_in_drawing_order()),
+            (std::vector{dry_bulb, humidity_ratio, enthalpy, volume, relative_humidity, wet_bulb}));
+  EXPECT_EQ(kinds_of(rows_in_label_turns()),
+            (std::vector{relative_humidity, enthalpy, wet_bulb, volume}));
 }
 
 TEST(FamilyTableTest, TheModelsJsonFormCarriesEachFamilyUnderItsField) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "humigraph/artist_item.hpp"
+#include "humigraph/families.hpp"
 #include "plotting/figure.hpp"
 
 namespace humigraph {
@@ -16,20 +17,7 @@ namespace {
 using plotting::Bbox;
 using plotting::Point;
 
-// Which end of a family's lines its labels start from.
-enum class PreferredEnd { high_x, high_y, low_y };
-
-struct FamilyRule {
-  std::string_view group;
-  PreferredEnd end;
-};
-
-// Relative humidity near the upper right of the visible part; enthalpy and wet bulb near
-// saturation; volume near the bottom.
-constexpr std::array kFamilyRules{FamilyRule{"constant_rh", PreferredEnd::high_x},
-                                  FamilyRule{"constant_h", PreferredEnd::high_y},
-                                  FamilyRule{"constant_wbt", PreferredEnd::high_y},
-                                  FamilyRule{"constant_v", PreferredEnd::low_y}};
+using Start = AutoLabels::Start;
 
 // Places tried along the visible part of a line, as fractions of its length from the preferred
 // end.
@@ -87,15 +75,15 @@ std::vector<Point> visible_part(const plotting::Line& line, const plotting::Axes
 }
 
 // The visible part ordered from the family's preferred end.
-void orient(std::vector<Point>& points, PreferredEnd end) {
+void orient(std::vector<Point>& points, Start end) {
   if (points.size() < 2) {
     return;
   }
   const Point& first = points.front();
   const Point& last = points.back();
-  const bool reversed = end == PreferredEnd::high_x   ? first.x < last.x
-                        : end == PreferredEnd::high_y ? first.y < last.y
-                                                      : first.y > last.y;
+  const bool reversed = end == Start::high_x   ? first.x < last.x
+                        : end == Start::high_y ? first.y < last.y
+                                               : first.y > last.y;
   if (reversed) {
     std::reverse(points.begin(), points.end());
   }
@@ -204,7 +192,7 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void place_family(ItemGroup& group, PreferredEnd end, const plotting::Axes& ax,
+void place_family(ItemGroup& group, Start end, const plotting::Axes& ax,
                   const plotting::Canvas& canvas, Obstacles& obstacles) {
   std::vector<std::string> dropped;
   for (const auto& [gid, item] : group) {
@@ -242,8 +230,8 @@ void place_labels_automatically(plotting::Axes& ax, ChartRegistry& registry) {
       obstacles.taken.push_back(artist_of(item.get())->extent_pt(canvas));
     }
   }
-  for (const FamilyRule& rule : kFamilyRules) {
-    place_family(registry.group(rule.group), rule.end, ax, canvas, obstacles);
+  for (const FamilyRow* row : rows_in_label_turns()) {
+    place_family(registry.*row->items, row->auto_labels->start, ax, canvas, obstacles);
   }
 }
 

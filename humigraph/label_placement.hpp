@@ -10,7 +10,8 @@
 namespace humigraph {
 
 // Moves or drops the curve labels of an already drawn chart; dropped labels leave the drawing and
-// the registry. Families are served in the order relative humidity, enthalpy, wet bulb, volume.
+// the registry. Families are served in the turns of their rows (relative humidity, enthalpy, wet
+// bulb, volume).
 void place_labels_automatically(plotting::Axes& ax, ChartRegistry& registry);
 
 }  // namespace humigraph

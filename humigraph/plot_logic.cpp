@@ -1,7 +1,6 @@
 #include "humigraph/plot_logic.hpp"
 #include "humigraph/plot_logic_internal.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -258,17 +257,6 @@ void replace_group_when_drawn(ItemGroup& group, const std::optional<PsychroCurve
   if (!drawn.empty()) {
     group = std::move(drawn);
   }
-}
-
-std::vector<const FamilyRow*> rows_in_drawing_order() {
-  std::vector<const FamilyRow*> rows;
-  for (const FamilyRow& row : family_rows()) {
-    rows.push_back(&row);
-  }
-  std::stable_sort(rows.begin(), rows.end(), [](const FamilyRow* left, const FamilyRow* right) {
-    return left->drawing_order < right->drawing_order;
-  });
-  return rows;
 }
 
 Json legend_label_option(const std::optional<std::string>& label) {

@@ -16,15 +16,20 @@ std::string missing_font_files(std::string_view family, std::string_view directo
             QString::fromUtf8(style.style.data(), static_cast<qsizetype>(style.style.size())))) {
       continue;
     }
-    const std::string relative =
-        "fonts/truetype/" + std::string(directory) + "/" + std::string(style.file);
-    const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                QString::fromStdString(relative));
-    if (path.isEmpty() || QFontDatabase::addApplicationFont(path) < 0) {
+    const std::filesystem::path path = find_font_file(directory, style.file);
+    if (path.empty() ||
+        QFontDatabase::addApplicationFont(QString::fromStdString(path.string())) < 0) {
       missing += (missing.empty() ? "" : ", ") + std::string(style.file);
     }
   }
   return missing;
+}
+
+std::filesystem::path find_font_file(std::string_view directory, std::string_view file) {
+  const std::string relative = "fonts/truetype/" + std::string(directory) + "/" + std::string(file);
+  const QString path =
+      QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromStdString(relative));
+  return path.toStdString();
 }
 
 }  // namespace plotting

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,15 @@ struct FontStyleFile {
   std::string_view file;   // the file name, for the fallback
 };
 
+// The four faces the chart's text is laid out in (DejaVu Sans), in the order of FontFace, and the
+// folder of their files.
+inline constexpr std::array<FontStyleFile, 4> kChartFontFaces{
+    {{"Book", "DejaVuSans.ttf"},
+     {"Oblique", "DejaVuSans-Oblique.ttf"},
+     {"Bold", "DejaVuSans-Bold.ttf"},
+     {"Bold Oblique", "DejaVuSans-BoldOblique.ttf"}}};
+inline constexpr std::string_view kChartFontDirectory = "dejavu";
+
 // Makes the styles of a family available to Qt (a QGuiApplication must exist). Fonts are found
 // through the system's font configuration (fontconfig, which Qt's font database reads); a style
 // it does not list is loaded from the family's file under the data directories
@@ -19,5 +30,9 @@ struct FontStyleFile {
 // the files that could be found neither way.
 std::string missing_font_files(std::string_view family, std::string_view directory,
                                std::span<const FontStyleFile> styles);
+
+// The file under the data directories (XDG_DATA_DIRS/fonts/truetype/<directory>/<file>); empty
+// when there is none.
+std::filesystem::path find_font_file(std::string_view directory, std::string_view file);
 
 }  // namespace plotting

@@ -27,12 +27,6 @@ constexpr double kScriptScale = 0.7;
 constexpr double kSubscriptShift = -0.25;  // in font sizes of the surrounding text
 constexpr double kSuperscriptShift = 0.38;
 
-// The four faces the layout measures, as the font database names them, and their files.
-constexpr std::array<FontStyleFile, 4> kFaceFiles{{{"Book", "DejaVuSans.ttf"},
-                                                   {"Oblique", "DejaVuSans-Oblique.ttf"},
-                                                   {"Bold", "DejaVuSans-Bold.ttf"},
-                                                   {"Bold Oblique", "DejaVuSans-BoldOblique.ttf"}}};
-
 void ensure_application() {
   if (QCoreApplication::instance() != nullptr) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
@@ -50,7 +44,8 @@ void ensure_application() {
 }
 
 void load_fonts() {
-  const std::string missing = missing_font_files("DejaVu Sans", "dejavu", kFaceFiles);
+  const std::string missing =
+      missing_font_files("DejaVu Sans", kChartFontDirectory, kChartFontFaces);
   if (!missing.empty()) {
     throw FontError("Cannot find the fonts " + missing +
                     ": install the DejaVu fonts (fonts-dejavu-core)");

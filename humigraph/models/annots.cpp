@@ -311,41 +311,68 @@ struct PointInput {
   const Json* label = nullptr;
 };
 
-Json entry_style(const Json& base_style, const Json* own_style) {
-  Json style = base_style;
-  if (own_style != nullptr) {
-    style.update(JsonValue<Json>::read(*own_style));
+// Runs `load` for the entry `name`, naming the entry in any failure.
+template <typename Load>
+auto named_entry(std::string_view record, const std::string& name, Load load) {
+  try {
+    return load();
+  } catch (const ValidationError& error) {
+    throw ValidationError(error.record(), error.field().empty() ? name : name + "." + error.field(),
+                          error.message());
+  } catch (const std::invalid_argument& error) {
+    throw ValidationError(std::string(record), name, error.what());
   }
+}
+
+Json entry_style(const Json& base_style, const Json& own_style) {
+  Json style = base_style;
+  style.update(JsonValue<Json>::read(own_style));
   return style;
+}
+
+Json own_style(const Json* style) {
+  return style != nullptr ? *style : Json::object();
 }
 
 std::optional<std::string> entry_label(const Json* label) {
   return label != nullptr ? JsonValue<std::optional<std::string>>::read(*label) : std::nullopt;
 }
 
-ChartSeries load_series(hygrocalc::UnitSystem units, const PointInput& input, double pressure,
-                        const Json& base_style) {
-  const auto temps = JsonValue<std::vector<double>>::read(input.dry_bulb);
-  std::vector<double> ws;
-  if (input.relative_humidity.is_array()) {
-    const auto rh_values = JsonValue<std::vector<double>>::read(input.relative_humidity);
-    ws = gen_points_in_constant_relative_humidity(units, temps, rh_values, pressure);
-  } else {
-    ws = gen_points_in_constant_relative_humidity(
-        units, temps, JsonValue<double>::read(input.relative_humidity), pressure);
-  }
-  return ChartSeries(temps, std::move(ws), entry_style(base_style, input.style),
-                     entry_label(input.label));
+DbtRhSeries read_series(const std::string& name, const PointInput& input) {
+  std::vector<double> temps = JsonValue<std::vector<double>>::read(input.dry_bulb);
+  std::vector<double> rel_hums =
+      input.relative_humidity.is_array()
+          ? JsonValue<std::vector<double>>::read(input.relative_humidity)
+          : std::vector<double>(temps.size(), JsonValue<double>::read(input.relative_humidity));
+  return {.name = name,
+          .dry_bulbs = std::move(temps),
+          .rel_hums = std::move(rel_hums),
+          .style = own_style(input.style),
+          .label = entry_label(input.label)};
 }
 
-ChartPoint load_point(hygrocalc::UnitSystem units, const PointInput& input, double pressure,
+DbtRhPoint read_point(const std::string& name, const PointInput& input) {
+  return {.name = name,
+          .dbt_rh = {JsonValue<double>::read(input.dry_bulb),
+                     JsonValue<double>::read(input.relative_humidity)},
+          .style = own_style(input.style),
+          .label = entry_label(input.label)};
+}
+
+ChartSeries load_series(hygrocalc::UnitSystem units, const DbtRhSeries& series, double pressure,
+                        const Json& base_style) {
+  std::vector<double> ws =
+      gen_points_in_constant_relative_humidity(units, series.dry_bulbs, series.rel_hums, pressure);
+  return ChartSeries(series.dry_bulbs, std::move(ws), entry_style(base_style, series.style),
+                     series.label);
+}
+
+ChartPoint load_point(hygrocalc::UnitSystem units, const DbtRhPoint& point, double pressure,
                       const Json& base_style) {
-  const std::vector<double> temp{JsonValue<double>::read(input.dry_bulb)};
-  const double w = gen_points_in_constant_relative_humidity(
-      units, temp, JsonValue<double>::read(input.relative_humidity), pressure)[0];
-  return {.xy = {temp[0], w},
-          .label = entry_label(input.label),
-          .style = entry_style(base_style, input.style)};
+  const auto [temp, rel_hum] = point.dbt_rh;
+  const double w = gen_points_in_constant_relative_humidity(units, std::vector<double>{temp},
+                                                            rel_hum, pressure)[0];
+  return {.xy = {temp, w}, .label = point.label, .style = entry_style(base_style, point.style)};
 }
 
 const Json* find_key(const Json& mapping, std::string_view key) {
@@ -376,38 +403,56 @@ std::optional<PointInput> point_input(const std::string& name, const Json& data)
 
 }  // namespace
 
-std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(hygrocalc::UnitSystem units,
-                                                       const Json& points, double pressure,
-                                                       const std::optional<Json>& scatter_style) {
+std::pair<std::vector<DbtRhPoint>, std::vector<DbtRhSeries>> read_points_dbt_rh(
+    const Json& points) {
   if (!points.is_object()) {
     throw ValidationError(
         std::string(ChartPoint::record_name), "",
         "expected a mapping of named points, got " + std::string(points.type_name()));
   }
-  const Json base_style = scatter_style ? *scatter_style : default_point_style();
-  std::pair<NamedPoints, NamedSeries> loaded;
-  for (const auto& [name, data] : points.items()) {
-    const std::optional<PointInput> input = point_input(name, data);
+  std::pair<std::vector<DbtRhPoint>, std::vector<DbtRhSeries>> read;
+  for (const auto& item : points.items()) {
+    const std::string& name = item.key();
+    const std::optional<PointInput> input = point_input(name, item.value());
     if (!input) {
       continue;
     }
-    const bool is_series = input->dry_bulb.is_array();
-    const std::string_view record = is_series ? ChartSeries::record_name : ChartPoint::record_name;
-    try {
-      if (is_series) {
-        loaded.second.emplace(name, load_series(units, *input, pressure, base_style));
-      } else {
-        loaded.first.emplace(name, load_point(units, *input, pressure, base_style));
-      }
-    } catch (const ValidationError& error) {
-      throw ValidationError(error.record(),
-                            error.field().empty() ? name : name + "." + error.field(),
-                            error.message());
-    } catch (const std::invalid_argument& error) {
-      throw ValidationError(std::string(record), name, error.what());
+    if (input->dry_bulb.is_array()) {
+      read.second.push_back(
+          named_entry(ChartSeries::record_name, name, [&] { return read_series(name, *input); }));
+    } else {
+      read.first.push_back(
+          named_entry(ChartPoint::record_name, name, [&] { return read_point(name, *input); }));
     }
   }
+  return read;
+}
+
+std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(hygrocalc::UnitSystem units,
+                                                       const std::vector<DbtRhPoint>& points,
+                                                       const std::vector<DbtRhSeries>& series,
+                                                       double pressure,
+                                                       const std::optional<Json>& scatter_style) {
+  const Json base_style = scatter_style ? *scatter_style : default_point_style();
+  std::pair<NamedPoints, NamedSeries> loaded;
+  for (const DbtRhPoint& point : points) {
+    loaded.first.emplace(point.name, named_entry(ChartPoint::record_name, point.name, [&] {
+                           return load_point(units, point, pressure, base_style);
+                         }));
+  }
+  for (const DbtRhSeries& one : series) {
+    loaded.second.emplace(one.name, named_entry(ChartSeries::record_name, one.name, [&] {
+                            return load_series(units, one, pressure, base_style);
+                          }));
+  }
   return loaded;
+}
+
+std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(hygrocalc::UnitSystem units,
+                                                       const Json& points, double pressure,
+                                                       const std::optional<Json>& scatter_style) {
+  const auto [read_points, read_series] = read_points_dbt_rh(points);
+  return load_points_dbt_rh(units, read_points, read_series, pressure, scatter_style);
 }
 
 std::pair<std::vector<ChartLine>, std::vector<ChartArea>> load_extra_annots(

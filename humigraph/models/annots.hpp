@@ -121,16 +121,42 @@ class ChartAnnots {
 // {"marker": "o", "markersize": 10, "color": [1.0, 0.8, 0.1, 0.8], "linewidth": 0}.
 Json default_point_style();
 
+// A point given by dry bulb and relative humidity, before it is placed on a chart.
+struct DbtRhPoint {
+  std::string name{};
+  // Dry bulb (°C; °F for IP) and relative humidity in percent (clamped to 0..100).
+  Pair dbt_rh{};
+  // Marker options; its keys win over the base style.
+  Json style = Json::object();
+  std::optional<std::string> label{};
+};
+
+// A series given by dry bulbs and their relative humidities, drawn as one item.
+struct DbtRhSeries {
+  std::string name{};
+  std::vector<double> dry_bulbs{};
+  // One relative humidity (%) per dry bulb.
+  std::vector<double> rel_hums{};
+  Json style = Json::object();
+  std::optional<std::string> label{};
+};
+
 // Points and series from a mapping name → input, read in order by the first form that fits:
 //   {"xy": [[t1, t2, ...], rh or [rh1, rh2, ...]], "style": {...}, "label": "..."}: a series;
 //   {"xy": [t, rh], "style": {...}, "label": "..."}: a point;
 //   [[t1, t2, ...], rh or [...]] or [t, rh]: a series or a point with the base style, no label;
-//   anything else is skipped.
-// Temperatures are dry bulbs and rh relative humidities in percent (clamped to 0..100); the
-// humidity ratios are computed at `pressure` (library units), in the given unit system or the
-// library's selection. The base style is
-// `scatter_style` when given, else default_point_style(); an entry's own style keys win.
+//   anything else is skipped. A single rh of a series stands for every dry bulb.
 // A mapping without "xy" or a list of fewer than two elements throws ValidationError.
+std::pair<std::vector<DbtRhPoint>, std::vector<DbtRhSeries>> read_points_dbt_rh(const Json& points);
+
+// Points and series placed in chart units: the humidity ratios are computed at `pressure`
+// (library units), in the given unit system or the library's selection. The base style is
+// `scatter_style` when given, else default_point_style(); an entry's own style keys win. A
+// repeated name keeps its first entry. The mapping form reads its input with read_points_dbt_rh.
+std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(
+    hygrocalc::UnitSystem units, const std::vector<DbtRhPoint>& points,
+    const std::vector<DbtRhSeries>& series, double pressure,
+    const std::optional<Json>& scatter_style = std::nullopt);
 std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(
     const Json& points, double pressure, const std::optional<Json>& scatter_style = std::nullopt);
 std::pair<NamedPoints, NamedSeries> load_points_dbt_rh(

@@ -86,6 +86,48 @@ TEST_F(AnnotsTest, MalformedEntriesAreReportedAndNothingIsLoaded) {
   EXPECT_THROW(load_points_dbt_rh(Json::array({1, 2}), SEA_LEVEL), ValidationError);
 }
 
+TEST_F(AnnotsTest, MappingsReadIntoTypedEntriesWithoutComputing) {
+  const auto [points, series] = read_points_dbt_rh(Json::parse(
+      R"({"S": [[20, 22, 24], 40], "A": {"xy": [25, 50], "style": {"c": "r"}, "label": "In"}})"));
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].name, "A");
+  EXPECT_EQ(points[0].dbt_rh, (Pair{25, 50}));
+  EXPECT_EQ(points[0].style, Json::parse(R"({"c": "r"})"));
+  EXPECT_EQ(points[0].label, "In");
+  ASSERT_EQ(series.size(), 1u);
+  EXPECT_THAT(series[0].rel_hums, ElementsAre(40, 40, 40));
+}
+
+TEST_F(AnnotsTest, TypedEntriesArePlacedAndNamedInFailures) {
+  const auto [points, series] =
+      load_points_dbt_rh(hygrocalc::SI, {{.name = "A", .dbt_rh = {25, 50}, .style = {{"c", "r"}}}},
+                         {{.name = "S", .dry_bulbs = {20, 24}, .rel_hums = {40, 50}}}, SEA_LEVEL);
+  EXPECT_NEAR(points.at("A").xy[1], w_g_kg(25, 50), 1e-9);
+  EXPECT_EQ(points.at("A").style["c"], "r");
+  EXPECT_EQ(points.at("A").style["marker"], "o");
+  EXPECT_NEAR(series.at("S").y_data[1], w_g_kg(24, 50), 1e-9);
+
+  const struct {
+    std::vector<DbtRhPoint> points;
+    std::vector<DbtRhSeries> series;
+    const char* record;
+    const char* field;
+  } cases[] = {
+      {{}, {{.name = "S", .dry_bulbs = {20, 24}, .rel_hums = {40}}}, "ChartSeries", "S"},
+      {{}, {{.name = "S"}}, "ChartSeries", "S"},
+      {{{.name = "A", .dbt_rh = {25, 50}, .style = "red"}}, {}, "ChartPoint", "A"},
+  };
+  for (const auto& c : cases) {
+    try {
+      load_points_dbt_rh(hygrocalc::SI, c.points, c.series, SEA_LEVEL);
+      ADD_FAILURE() << c.field;
+    } catch (const ValidationError& error) {
+      EXPECT_EQ(error.record(), c.record) << error.what();
+      EXPECT_EQ(error.field(), c.field) << error.what();
+    }
+  }
+}
+
 TEST_F(AnnotsTest, ConnectorsAndAreasInBothForms) {
   const auto [connectors, areas] =
       load_extra_annots(Json::parse(R"([{"start": "A", "end": "B", "style": {"c": "red", "lw": 2},

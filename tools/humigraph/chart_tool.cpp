@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "humigraph/humigraph.hpp"
 #include "humigraph/models/json_text.hpp"
 #include "humigraph/weather_overlay.hpp"
+#include "plotting/colors.hpp"
 #include "plotting/file_output.hpp"
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
@@ -408,18 +410,22 @@ void name_points(Humigraph& chart, const ChartAnnots& annots) {
 void draw_vertical_line(Humigraph& chart, const VerticalLine& line, OverlayStacking stacking,
                         bool library_look) {
   if (library_look) {
-    chart.plot_vertical_dry_bulb_temp_line(line.temperature, {}, line.label);
+    chart.plot_vertical_dry_bulb_temp_line({.dry_bulb = line.temperature, .label = line.label});
     return;
   }
-  const Json style = {{"color", "#333333"}, {"linewidth", 1.0}, {"linestyle", "--"}};
-  const Json label_options = {
-      {"fontsize", chart.config().figure().fontsize()},
-      {"va", "bottom"},
-      {"ha", "left"},
-      {"bbox",
-       {{"boxstyle", "square"}, {"pad", 1.0}, {"facecolor", "white"}, {"edgecolor", "none"}}}};
-  chart.plot_vertical_dry_bulb_temp_line(line.temperature, RecordSource<CurveStyle>(style),
-                                         line.label, false, label_options, stacking);
+  chart.plot_vertical_dry_bulb_temp_line(
+      {.dry_bulb = line.temperature,
+       .style = std::make_shared<CurveStyle>(plotting::color_from_text("#333333"), 1.0, "--"),
+       .label = line.label,
+       .label_options = {{"fontsize", chart.config().figure().fontsize()},
+                         {"va", "bottom"},
+                         {"ha", "left"},
+                         {"bbox",
+                          {{"boxstyle", "square"},
+                           {"pad", 1.0},
+                           {"facecolor", "white"},
+                           {"edgecolor", "none"}}}}},
+      stacking);
   if (!line.label) {
     return;
   }
