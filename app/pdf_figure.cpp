@@ -333,12 +333,14 @@ HPDF_Font PdfDocument::Library::embedded_font(plotting::FontFace face) {
 }
 
 void PdfDocument::Library::replace_to_unicode_map(HPDF_Font font) {
-  const HPDF_Dict map =
-      checked_handle(HPDF_DictStream_New(font->mmgr, doc()->xref), "make a character map");
-  map->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
-  check(HPDF_Stream_WriteStr(map->stream, identity_to_unicode_map().c_str()),
-        "write a character map");
-  check(HPDF_Dict_Add(font, "ToUnicode", map), "set a character map");
+  if (to_unicode_map == nullptr) {
+    to_unicode_map =
+        checked_handle(HPDF_DictStream_New(font->mmgr, doc()->xref), "make a character map");
+    to_unicode_map->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    check(HPDF_Stream_WriteStr(to_unicode_map->stream, identity_to_unicode_map().c_str()),
+          "write a character map");
+  }
+  check(HPDF_Dict_Add(font, "ToUnicode", to_unicode_map), "set a character map");
 }
 
 HPDF_ExtGState PdfDocument::Library::graphics_state(const GraphicsStateKey& key) {

@@ -56,6 +56,7 @@ struct PdfDocument::Library {
   ConverterPtr converter = open_windows_1252();
   std::map<plotting::FontFace, HPDF_Font> embedded_fonts;
   std::map<GraphicsStateKey, HPDF_ExtGState> graphics_states;
+  HPDF_Dict to_unicode_map = nullptr;  // one for every embedded font
 
   Library() {
     owned_doc.reset(HPDF_New(&Library::record_error, this));
@@ -130,7 +131,8 @@ struct PdfDocument::Library {
   HPDF_Font embedded_font(plotting::FontFace face);
   // The writer's Unicode fonts describe their codes in the ToUnicode map with cidrange entries,
   // which such a map may not hold (Poppler warns, and readers may guess or give up on copying);
-  // this puts a map of the same identity in the permitted bfrange form in its place.
+  // this puts a map of the same identity in the permitted bfrange form in its place, made once
+  // for all of them.
   void replace_to_unicode_map(HPDF_Font font);
   // A graphics state with these opacities and this dash pattern; made once per document.
   HPDF_ExtGState graphics_state(const GraphicsStateKey& key);
