@@ -64,12 +64,13 @@ struct PanelSize {
   const char* name;
   int width;
   int height;
-  double least_axes_share;  // of the panel's area
+  double least_axes_share;   // of the panel's area
+  bool room_for_every_text;  // title and axis labels
 };
-const PanelSize kPanelSizes[] = {{"800x600 window", 225, 560, 0.3},
-                                 {"1600x1000 window", 1025, 960, 0.75},
-                                 {"default window, portrait", 875, 960, 0.75},
-                                 {"wide", 1400, 700, 0.75}};
+const PanelSize kPanelSizes[] = {{"800x600 window", 225, 560, 0.3, false},
+                                 {"1600x1000 window", 1025, 960, 0.75, true},
+                                 {"default window, portrait", 875, 960, 0.75, true},
+                                 {"wide", 1400, 700, 0.75, true}};
 
 TEST(WindowChart, IsLaidOutForThePanelWithScreenSizedText) {
   application();
@@ -97,6 +98,13 @@ TEST(WindowChart, IsLaidOutForThePanelWithScreenSizedText) {
     const plotting::Bbox decorations = axes.decorations_extent_pt(page);
     EXPECT_TRUE(whole_page.contains(decorations))
         << "ticks, axis labels and title run off the panel";
+    const plotting::Text& title = axes.title();
+    EXPECT_TRUE(title.visible() || !size.room_for_every_text);
+    if (title.visible()) EXPECT_GE(title.props().fontsize * pixels_per_pt, 11.0);
+    for (const plotting::Axis* axis : {&axes.xaxis(), &axes.yaxis()}) {
+      EXPECT_TRUE(axis->label().visible() || !size.room_for_every_text);
+      if (axis->label().visible()) EXPECT_GE(digit_height(axis->label()), 9.0);
+    }
 
     for (const plotting::Axis* axis : {&axes.xaxis(), &axes.yaxis()}) {
       const std::vector<plotting::Text> ticks = axis->tick_label_texts(page);

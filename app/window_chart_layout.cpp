@@ -107,16 +107,24 @@ void thin_tick_labels(plotting::Axis& axis, const plotting::Canvas& page) {
 
 // On a narrow page some texts are longer than the room they have: they go rather than show cut
 // (the window says what the chart is, the table gives the pressure). These are the title and the
-// axis labels, which must fit the page, and the captions written in the axes' corners, which must
-// fit the axes box.
+// x axis label, which must fit across the page, the y axis label, which must fit up it, and the
+// captions written in the axes' corners, which must fit the axes box. Only the run along each
+// text is checked: the room beside it is the margins' business.
 void drop_texts_that_do_not_fit(plotting::Axes& axes, const plotting::Canvas& page) {
-  const plotting::Bbox whole_page{0, 0, page.width_pt, page.height_pt};
+  const auto fits_across = [&](const plotting::Bbox& text) {
+    return text.x0() >= 0 && text.x1() <= page.width_pt;
+  };
   const plotting::Bbox title = axes.title_extent_pt(page);
-  if (!title.empty() && !whole_page.contains(title)) axes.title().set_visible(false);
-  for (plotting::Axis* axis : {&axes.xaxis(), &axes.yaxis()}) {
-    if (!axis->label().text().empty() && !whole_page.contains(axis->extent_pt(page))) {
-      axis->label().set_visible(false);
-    }
+  if (!title.empty() && !fits_across(title)) axes.title().set_visible(false);
+  // An axis places its label when it is measured.
+  axes.xaxis().extent_pt(page);
+  axes.yaxis().extent_pt(page);
+  plotting::Text& x_label = axes.xaxis().label();
+  if (!x_label.text().empty() && !fits_across(x_label.extent_pt(page))) x_label.set_visible(false);
+  plotting::Text& y_label = axes.yaxis().label();
+  const plotting::Bbox y_label_box = y_label.extent_pt(page);
+  if (!y_label.text().empty() && (y_label_box.y0() < 0 || y_label_box.y1() > page.height_pt)) {
+    y_label.set_visible(false);
   }
   const plotting::Bbox box = axes.box_pt(page);
   for (const auto& artist : axes.artists()) {

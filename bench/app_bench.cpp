@@ -176,6 +176,21 @@ void BM_ClickToAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickToAdd)->Unit(benchmark::kMillisecond);
 
+// One resize of the window with a chart shown, between 1450 × 1000 and 1600 × 1000: the chart
+// laid out again for the new panel and painted.
+void BM_ResizeWithChart(benchmark::State& state) {
+  const Bench& bench = Bench::get();
+  bench.click("radio_point");
+  bench.click("btn_point");
+  const QSize sizes[] = {{1600, 1000}, {1450, 1000}};
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    bench.window().resize(sizes[turn++ % 2]);
+    QCoreApplication::processEvents();  // the layout's resize and the paint
+  }
+}
+BENCHMARK(BM_ResizeWithChart)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -75,6 +75,7 @@ class Axes {
   Text& set_title(std::string text, const Json& options = Json::object());
   // The title text (empty until set).
   Text& title() { return *title_; }
+  const Text& title() const { return *title_; }
   // A spine by name: "left", "right", "bottom" or "top"; throws OptionError otherwise.
   Spine& spine(std::string_view name);
 
