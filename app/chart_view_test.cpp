@@ -72,65 +72,80 @@ const PanelSize kPanelSizes[] = {{"800x600 window", 225, 560, 0.3, false},
                                  {"default window, portrait", 875, 960, 0.75, true},
                                  {"wide", 1400, 700, 0.75, true}};
 
+// The same state in the window's two unit systems: 25 °C is 77 °F, and the pressure goes in
+// psi in IP (101325 Pa is 14.696 psi).
+struct ShownState {
+  const char* name;
+  hygrocalc::UnitSystem units;
+  double dry_bulb;
+  ChartPressure air;
+};
+const ShownState kShownStates[] = {{"SI", hygrocalc::UnitSystem::SI, 25.0, kSeaLevel},
+                                   {"IP", hygrocalc::UnitSystem::IP, 77.0, {14.696, 0.0}}};
+
 TEST(WindowChart, IsLaidOutForThePanelWithScreenSizedText) {
   application();
-  ChartPanel panel;
-  panel.resize(kPanelSizes[0].width, kPanelSizes[0].height);
-  panel.chart().show_point(25.0, 63.5, kSeaLevel);
   const double digit_ratio = digit_height_per_pixel();
-  // Resized in turn: each size lays the chart out afresh.
-  for (const PanelSize& size : kPanelSizes) {
-    SCOPED_TRACE(size.name);
-    panel.resize(size.width, size.height);
-    const plotting::Figure& figure = panel.figure();
-    const plotting::Canvas page = figure.canvas();
-    EXPECT_NEAR(figure.width_in() * figure.dpi(), size.width, 0.5);
-    EXPECT_NEAR(figure.height_in() * figure.dpi(), size.height, 0.5);
-    const double pixels_per_pt = figure.dpi() / 72.0;
-    const auto digit_height = [&](const plotting::Text& text) {
-      return text.props().fontsize * pixels_per_pt * digit_ratio;
-    };
+  for (const auto& [units_name, units, dry_bulb, air] : kShownStates) {
+    ChartPanel panel;
+    panel.resize(kPanelSizes[0].width, kPanelSizes[0].height);
+    panel.chart().set_units(units);
+    panel.chart().show_point(dry_bulb, 63.5, air);
+    // Resized in turn: each size lays the chart out afresh.
+    for (const PanelSize& size : kPanelSizes) {
+      SCOPED_TRACE(std::string(units_name) + ", " + size.name);
+      panel.resize(size.width, size.height);
+      const plotting::Figure& figure = panel.figure();
+      const plotting::Canvas page = figure.canvas();
+      EXPECT_NEAR(figure.width_in() * figure.dpi(), size.width, 0.5);
+      EXPECT_NEAR(figure.height_in() * figure.dpi(), size.height, 0.5);
+      const double pixels_per_pt = figure.dpi() / 72.0;
+      const auto digit_height = [&](const plotting::Text& text) {
+        return text.props().fontsize * pixels_per_pt * digit_ratio;
+      };
 
-    const plotting::Axes& axes = panel.axes();
-    const plotting::Bbox box = axes.box_pt(page);
-    EXPECT_GE(box.width() * box.height() / (page.width_pt * page.height_pt), size.least_axes_share);
-    const plotting::Bbox whole_page{0, 0, page.width_pt, page.height_pt};
-    const plotting::Bbox decorations = axes.decorations_extent_pt(page);
-    EXPECT_TRUE(whole_page.contains(decorations))
-        << "ticks, axis labels and title run off the panel";
-    const plotting::Text& title = axes.title();
-    EXPECT_TRUE(title.visible() || !size.room_for_every_text);
-    if (title.visible()) EXPECT_GE(title.props().fontsize * pixels_per_pt, 11.0);
-    for (const plotting::Axis* axis : {&axes.xaxis(), &axes.yaxis()}) {
-      EXPECT_TRUE(axis->label().visible() || !size.room_for_every_text);
-      if (axis->label().visible()) EXPECT_GE(digit_height(axis->label()), 9.0);
-    }
-
-    for (const plotting::Axis* axis : {&axes.xaxis(), &axes.yaxis()}) {
-      const std::vector<plotting::Text> ticks = axis->tick_label_texts(page);
-      const plotting::Bbox* previous = nullptr;
-      std::vector<plotting::Bbox> numbered;
-      for (const plotting::Text& tick : ticks) {
-        if (tick.text().empty()) continue;
-        EXPECT_GE(digit_height(tick), 9.0) << tick.text();
-        numbered.push_back(tick.extent_pt(page));
+      const plotting::Axes& axes = panel.axes();
+      const plotting::Bbox box = axes.box_pt(page);
+      EXPECT_GE(box.width() * box.height() / (page.width_pt * page.height_pt),
+                size.least_axes_share);
+      const plotting::Bbox whole_page{0, 0, page.width_pt, page.height_pt};
+      const plotting::Bbox decorations = axes.decorations_extent_pt(page);
+      EXPECT_TRUE(whole_page.contains(decorations))
+          << "ticks, axis labels and title run off the panel";
+      const plotting::Text& title = axes.title();
+      EXPECT_TRUE(title.visible() || !size.room_for_every_text);
+      if (title.visible()) EXPECT_GE(title.props().fontsize * pixels_per_pt, 11.0);
+      for (const plotting::Axis* axis : {&axes.xaxis(), &axes.yaxis()}) {
+        EXPECT_TRUE(axis->label().visible() || !size.room_for_every_text);
+        if (axis->label().visible()) EXPECT_GE(digit_height(axis->label()), 9.0);
       }
-      EXPECT_GE(numbered.size(), 3u) << "an axis with hardly a number";
-      for (const plotting::Bbox& tick_box : numbered) {
-        if (previous != nullptr) EXPECT_FALSE(tick_box.overlaps(*previous));
-        previous = &tick_box;
-      }
-    }
 
-    int curve_labels = 0;
-    for (const auto& artist : axes.artists()) {
-      const auto* text = dynamic_cast<const plotting::Text*>(artist.get());
-      if (text == nullptr || !text->visible() || !text->anchor_shown(page)) continue;
-      ++curve_labels;
-      EXPECT_GE(digit_height(*text), 8.0) << text->text();
-      EXPECT_TRUE(box.contains(text->extent_pt(page))) << text->text() << " leaves the axes";
+      for (const plotting::Axis* axis : {&axes.xaxis(), &axes.yaxis()}) {
+        const std::vector<plotting::Text> ticks = axis->tick_label_texts(page);
+        const plotting::Bbox* previous = nullptr;
+        std::vector<plotting::Bbox> numbered;
+        for (const plotting::Text& tick : ticks) {
+          if (tick.text().empty()) continue;
+          EXPECT_GE(digit_height(tick), 9.0) << tick.text();
+          numbered.push_back(tick.extent_pt(page));
+        }
+        EXPECT_GE(numbered.size(), 3u) << "an axis with hardly a number";
+        for (const plotting::Bbox& tick_box : numbered) {
+          if (previous != nullptr) EXPECT_FALSE(tick_box.overlaps(*previous));
+          previous = &tick_box;
+        }
+      }
+
+      int curve_labels = 0;
+      for (const auto& artist : axes.artists()) {
+        const auto* text = dynamic_cast<const plotting::Text*>(artist.get());
+        if (text == nullptr || !text->visible() || !text->anchor_shown(page)) continue;
+        ++curve_labels;
+        EXPECT_GE(digit_height(*text), 8.0) << text->text();
+        EXPECT_TRUE(box.contains(text->extent_pt(page))) << text->text() << " leaves the axes";
+      }
+      EXPECT_GT(curve_labels, 3);
     }
-    EXPECT_GT(curve_labels, 3);
   }
 }
 
