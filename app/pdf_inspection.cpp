@@ -146,10 +146,12 @@ int image_count(const std::filesystem::path& pdf) {
   return static_cast<int>(lines) - 2;  // below two heading lines
 }
 
-GreyPage::GreyPage(const std::filesystem::path& pdf, int dots_per_inch, int page)
+GreyPage::GreyPage(const std::filesystem::path& pdf, double dots_per_inch, int page,
+                   bool antialiased)
     : dots_per_mm_(dots_per_inch / 25.4) {
+  const std::string smoothing = antialiased ? "" : "-aa no -aaVector no ";
   const std::string pgm =
-      run("pdftoppm -gray -aa no -aaVector no -r " + std::to_string(dots_per_inch) + " -f " +
+      run("pdftoppm -gray " + smoothing + "-r " + std::to_string(dots_per_inch) + " -f " +
           std::to_string(page) + " -l " + std::to_string(page) + " " + quoted(pdf));
   std::istringstream stream(pgm);
   std::string magic;

@@ -46,11 +46,12 @@ std::vector<PdfFont> read_fonts(const std::filesystem::path& pdf);
 // The raster images on the pages, as pdfimages lists them.
 int image_count(const std::filesystem::path& pdf);
 
-// A page rendered to 8-bit grey levels without anti-aliasing, so that every pixel of a text,
-// line or fill has exactly its colour.
+// A page rendered to 8-bit grey levels, by default without anti-aliasing, so that every pixel of
+// a text, line or fill has exactly its colour.
 class GreyPage {
  public:
-  GreyPage(const std::filesystem::path& pdf, int dots_per_inch, int page = 1);
+  GreyPage(const std::filesystem::path& pdf, double dots_per_inch, int page = 1,
+           bool antialiased = false);
   int at(double x_mm, double y_mm) const;
   // The first position along the column x from y_from on (downwards) whose grey level is below
   // `darker_than`, or nothing before y_to.

@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <regex>
 
@@ -133,6 +135,37 @@ TEST_F(ReportActionTest, ReportDrawsTheShownChartAsVectorsWithoutReadingTheSnaps
   EXPECT_THAT(chart_words,
               ::testing::IsSupersetOf({"Psychrometric", "Chart", "Pressure", "101.325", "Dry-bulb",
                                        "temperature,", "-10", "60", "40", "RH", "°C"}));
+}
+
+TEST_F(ReportActionTest, ReportChartLooksLikeTheSnapshot) {
+  click("btn_point");
+  window_->generate_pdf(dir_ / "point.pdf");
+  const QImage snapshot = QImage("psychro_chart.png").convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_FALSE(snapshot.isNull());
+  // The chart is printed 180 mm wide from (10, 40); rendered so, a snapshot pixel is a page
+  // pixel. Compared in blocks of 4 × 4 pixels, since edges are smoothed differently.
+  const double pixels_per_mm = snapshot.width() / 180.0;
+  const testing::GreyPage page(dir_ / "point.pdf", pixels_per_mm * 25.4, 1, true);
+  constexpr int kBlock = 4;
+  double difference = 0;
+  int blocks = 0;
+  for (int top = 0; top + kBlock <= snapshot.height(); top += kBlock) {
+    for (int left = 0; left + kBlock <= snapshot.width(); left += kBlock) {
+      int shown = 0;
+      int printed = 0;
+      for (int y = top; y < top + kBlock; ++y) {
+        for (int x = left; x < left + kBlock; ++x) {
+          shown += snapshot.constScanLine(y)[x];
+          printed += page.at(10 + (x + 0.5) / pixels_per_mm, 40 + (y + 0.5) / pixels_per_mm);
+        }
+      }
+      difference += std::abs(shown - printed) / (255.0 * kBlock * kBlock);
+      ++blocks;
+    }
+  }
+  // Measured 0.008; the same picture moved by 2 pixels (0.2 mm) differs by 0.024, scaled by 1 %
+  // by 0.067.
+  EXPECT_LT(difference / blocks, 0.015);
 }
 
 TEST_F(ReportActionTest, FailureWritesNoFileReportsOnStandardErrorAndKeepsTheWindowUsable) {
