@@ -184,13 +184,19 @@ std::string energy_label_text(const EnergyBalance& balance) {
          format_value(balance.sensible) + " KW\n (latent) " + format_value(balance.latent) + " KW";
 }
 
+std::string power_figure(UnitSystem units, const TableValue& power) {
+  const auto* btu_per_hour = std::get_if<double>(&power);
+  return si(units) || btu_per_hour == nullptr ? format_value(power)
+                                              : format_plain_number(*btu_per_hour);
+}
+
 std::string power_text(UnitSystem units, const TableValue& power) {
   if (si(units)) return format_value(power) + " KW";
   const auto* btu_per_hour = std::get_if<double>(&power);
   if (btu_per_hour == nullptr) return format_value(power) + " Btu/h";
   const double kw = round_to(*btu_per_hour * kWattsPerBtuPerHour / 1000.0, 2) + 0.0;
   const double tons = round_to(*btu_per_hour / kBtuPerHourPerTon, 2) + 0.0;
-  return format_plain_number(*btu_per_hour) + " Btu/h (" + format_number(tons) + " tons, " +
+  return power_figure(units, power) + " Btu/h (" + format_number(tons) + " tons, " +
          format_number(kw) + " kW)";
 }
 

@@ -63,6 +63,8 @@ std::string energy_label_text(const EnergyBalance& balance);
 // In IP each power in Btu/h with tons of refrigeration and kW beside it:
 // "Energy (total) 3412 Btu/h (0.28 tons, 1.0 kW)".
 std::string energy_label_text(const EnergyBalance& balance, UnitSystem units);
+// A power's number: as format_value, whole Btu/h without ".0" in IP ("-71613").
+std::string power_figure(UnitSystem units, const TableValue& power);
 // One power as the label and the report write it: "1.5 KW", "3412 Btu/h (0.28 tons, 1.0 kW)".
 std::string power_text(UnitSystem units, const TableValue& power);
 // "kW" or "Btu/h", for headings.

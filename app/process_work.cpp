@@ -629,8 +629,12 @@ void ProcessWork::fill_step_table(const ProcessResults& results) {
   step_table_->setHorizontalHeaderLabels(step_headings(window_.units()));
   step_table_->setRowCount(static_cast<int>(steps.steps.size()) + 1);
   const auto fill_row = [this](int row, const QString& caption, const EnergyBalance& balance) {
-    const QString cells[] = {caption, text_of(balance.total), text_of(balance.sensible),
-                             text_of(balance.latent), text_of(sensible_heat_ratio(balance))};
+    const UnitSystem units = window_.units();
+    const auto power = [units](const TableValue& value) {
+      return QString::fromStdString(power_figure(units, value));
+    };
+    const QString cells[] = {caption, power(balance.total), power(balance.sensible),
+                             power(balance.latent), text_of(sensible_heat_ratio(balance))};
     for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setTextAlignment(Qt::AlignCenter);

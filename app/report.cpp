@@ -224,12 +224,15 @@ void draw_energy_lines(PDF& pdf, const TableValue& flow, const PowerResults& pow
   }
 }
 
-// Step, total, sensible, latent and SHR, 140 mm in all.
-constexpr std::array<double, 5> kStepColumnWidths{30, 30, 30, 30, 20};
+// Step, total, sensible, latent and SHR, 140 mm in all; 150 mm in IP, whose headings are longer.
+using StepColumnWidths = std::array<double, 5>;
+constexpr StepColumnWidths kStepColumnWidths{30, 30, 30, 30, 20};
+constexpr StepColumnWidths kIpStepColumnWidths{24, 36, 36, 36, 18};
 
-void draw_step_row(PDF& pdf, const std::array<std::string, 5>& cells, bool heading) {
+void draw_step_row(PDF& pdf, const std::array<std::string, 5>& cells, bool heading,
+                   const StepColumnWidths& widths) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    pdf.cell(kStepColumnWidths[i], kRowHeight, cells[i], {.border = true, .fill = heading});
+    pdf.cell(widths[i], kRowHeight, cells[i], {.border = true, .fill = heading});
   }
   pdf.line_break();
 }
@@ -240,20 +243,23 @@ void draw_step_table(PDF& pdf, const StepTable& steps, hygrocalc::UnitSystem uni
   pdf.set_font("Helvetica", FontStyle::Bold, 11);
   pdf.set_fill_color(kHeadingFill);
   pdf.set_text_color(kTitleBlue);
+  const StepColumnWidths& widths = is_si(units) ? kStepColumnWidths : kIpStepColumnWidths;
   const std::string unit = " (" + power_unit(units) + ")";
-  draw_step_row(pdf, {"Step", "Total" + unit, "Sensible" + unit, "Latent" + unit, "SHR"}, true);
+  draw_step_row(pdf, {"Step", "Total" + unit, "Sensible" + unit, "Latent" + unit, "SHR"}, true,
+                widths);
   pdf.set_font("Helvetica", FontStyle::Regular, 11);
-  const auto row_of = [](std::string caption, const EnergyBalance& balance) {
-    return std::array<std::string, 5>{std::move(caption), format_value(balance.total),
-                                      format_value(balance.sensible), format_value(balance.latent),
+  const auto row_of = [units](std::string caption, const EnergyBalance& balance) {
+    return std::array<std::string, 5>{std::move(caption), power_figure(units, balance.total),
+                                      power_figure(units, balance.sensible),
+                                      power_figure(units, balance.latent),
                                       format_value(sensible_heat_ratio(balance))};
   };
   for (std::size_t i = 0; i < steps.steps.size(); ++i) {
     std::string caption = column_heading(i + 1);
     caption.append(" to ").append(column_heading(i + 2));
-    draw_step_row(pdf, row_of(std::move(caption), steps.steps[i]), false);
+    draw_step_row(pdf, row_of(std::move(caption), steps.steps[i]), false, widths);
   }
-  draw_step_row(pdf, row_of("Sum", steps.sum), false);
+  draw_step_row(pdf, row_of("Sum", steps.sum), false, widths);
 }
 
 void draw_mixing_lines(PDF& pdf, const std::vector<std::string>& lines) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <array>
 #include <string>
 #include <vector>
@@ -364,6 +365,31 @@ TEST_F(UnitsTest, IpReportPrintsTheTableFlowAndPowersInIp) {
   const std::string total = energy().section('\n', 0, 0).section(' ', 2).toStdString();
   EXPECT_THAT(lines, ::testing::Contains("Total Power : " + total));
   EXPECT_THAT(lines, ::testing::Contains(HasSubstr("Total (Btu/h)")));
+  // The step table's figures are the label's, whole Btu/h.
+  const std::string figure = total.substr(0, total.find(' '));
+  EXPECT_THAT(lines, ::testing::Contains(HasSubstr("Sum " + figure + " ")));
+  EXPECT_EQ(find<QTableWidget>("step_table")->item(0, 1)->text().toStdString(), figure);
+}
+
+// A mixed point in IP: the streams weighted by their dry air as in SI, so the mixture is the
+// SI one converted; the flows are asked and kept in cfm.
+TEST_F(UnitsTest, MixingInIpGivesTheMixtureOfSi) {
+  click("radio_process");
+  click("btn_process");
+  set_entry("entry_T", "35");
+  choose_kind(1);
+  set_entry("entry_selected", "40");
+  click("btn_process");
+  window_->process_work().add_mixed_point(0, 1, 300, 900);
+  const double si_dry_bulb = cell(1, 3).toDouble();
+  const double si_hum_ratio = cell(5, 3).toDouble();
+  to_ip();
+  EXPECT_NEAR(cell(1, 3).toDouble(), si_dry_bulb * 1.8 + 32, 0.02);
+  EXPECT_NEAR(cell(5, 3).toDouble(), si_hum_ratio * 7, 0.01);
+  const std::vector<std::string> lines = window_->process_work().mixing_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  // 300 m³/h = 300 / (0.3048³ × 60) = 176.57 cfm.
+  EXPECT_EQ(lines[0], "P3 mixes P1 at 176.57 cfm with P2 at 529.72 cfm");
 }
 
 }  // namespace
