@@ -151,7 +151,8 @@ void BM_HoverMove(benchmark::State& state) {
 BENCHMARK(BM_HoverMove)->Unit(benchmark::kMillisecond);
 
 // A single click on the chart in point mode: the spot's state entered and Show Point run, to
-// the same turn of the event loop as BM_ShowPoint. No double-click wait: the interval is 0.
+// the same turn of the event loop as BM_ShowPoint. No double-click wait: the interval is 0. The
+// spot is BM_ShowPoint's state (25 °C, wet bulb 20 °C: 12.598 g/kg), so that both draw the same.
 void BM_ClickToAdd(benchmark::State& state) {
   const Bench& bench = Bench::get();
   bench.click("radio_point");
@@ -160,7 +161,7 @@ void BM_ClickToAdd(benchmark::State& state) {
   QApplication::setDoubleClickInterval(0);
   for (auto _ : state) {
     QWidget* canvas = bench.window().chart_view().canvas();
-    const QPointF at = pixel_of(bench, {27, 11});
+    const QPointF at = pixel_of(bench, {25, 12.598});
     send_mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
     send_mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
     QCoreApplication::processEvents();  // the click's timer: the point is shown
