@@ -1,5 +1,7 @@
 #include "humigraph/families.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,6 +54,24 @@ LabelledFamilyOptions labelled_options(const FamilyInputs& in, std::vector<doubl
           .annotation_style = in.label_style};
 }
 
+constexpr std::string_view kParams = ChartParams::record_name;
+
+void check_dry_bulb(const ChartParams& params) {
+  require_step(kParams, "constant_temp_step", params.constant_temp_step());
+  require_step(kParams, "constant_temp_label_step", params.constant_temp_label_step());
+}
+
+void dry_bulb_work(const ChartConfig& config, hygrocalc::UnitSystem, double,
+                   std::vector<Work>& works) {
+  const ChartParams& p = config.chart_params();
+  const double t0 = config.dbt_min();
+  const double t1 = config.dbt_max();
+  works.push_back({kParams, "constant_temp_step", work_text(p.constant_temp_step()),
+                   "dry-bulb lines", stepped_count(t0, t1, p.constant_temp_step()), 2});
+  works.push_back({kParams, "constant_temp_label_step", work_text(p.constant_temp_label_step()),
+                   "dry-bulb ticks", stepped_count(t0, t1, p.constant_temp_label_step()), 0});
+}
+
 std::optional<PsychroCurves> dry_bulb_lines(const FamilyInputs& in) {
   const ChartConfig& config = in.config;
   std::vector<double> temps =
@@ -63,6 +83,23 @@ std::optional<PsychroCurves> dry_bulb_lines(const FamilyInputs& in) {
                                         temps, in.style, in.family_label);
 }
 
+void check_humidity_ratio(const ChartParams& params) {
+  require_step(kParams, "constant_humid_step", params.constant_humid_step());
+  require_step(kParams, "constant_humid_label_step", params.constant_humid_label_step());
+}
+
+void humidity_ratio_work(const ChartConfig& config, hygrocalc::UnitSystem, double,
+                         std::vector<Work>& works) {
+  const ChartParams& p = config.chart_params();
+  const double s = p.constant_humid_step();
+  works.push_back({kParams, "constant_humid_step", work_text(s), "humidity-ratio lines",
+                   stepped_count(config.w_min() + s, config.w_max() + s / 10, s), 2});
+  works.push_back({kParams, "constant_humid_label_step", work_text(p.constant_humid_label_step()),
+                   "humidity-ratio ticks",
+                   stepped_count(config.w_min(), config.w_max(), p.constant_humid_label_step()),
+                   0});
+}
+
 std::optional<PsychroCurves> humidity_ratio_lines(const FamilyInputs& in) {
   const ChartConfig& config = in.config;
   const double step = config.chart_params().constant_humid_step();
@@ -70,6 +107,22 @@ std::optional<PsychroCurves> humidity_ratio_lines(const FamilyInputs& in) {
       in.chart.unit_system(), config.dbt_max(), in.chart.pressure,
       stepped_range(config.w_min() + step, config.w_max() + step / 10, step), in.style,
       in.family_label);
+}
+
+void check_relative_humidity(const ChartParams& params) {
+  require_label_loc("constant_rh_labels_loc", params.constant_rh_labels_loc());
+}
+
+void relative_humidity_work(const ChartConfig& config, hygrocalc::UnitSystem, double,
+                            std::vector<Work>& works) {
+  const double step = config.limits().step_temp();
+  // The curves may start one step left of the chart (on a whole step below saturation).
+  const auto curves = static_cast<double>(config.chart_params().constant_rh_curves().size());
+  works.push_back({kParams, "constant_rh_curves", fmt::format("a list of {:.0f} values", curves),
+                   "relative-humidity curves", curves, 0});
+  works.push_back({ChartLimits::record_name, "step_temp", work_text(step),
+                   fmt::format("{:.0f} relative-humidity curves", curves), curves,
+                   sampled_points(config.dbt_min(), config.dbt_max(), step) + 1});
 }
 
 std::optional<PsychroCurves> relative_humidity_lines(const FamilyInputs& in) {
@@ -97,6 +150,22 @@ std::optional<PsychroCurves> relative_humidity_lines(const FamilyInputs& in) {
                        params.constant_rh_labels_loc()));
 }
 
+void check_enthalpy(const ChartParams& params) {
+  require_finite("range_h", params.range_h());
+  require_step(kParams, "constant_h_step", params.constant_h_step());
+  require_label_loc("constant_h_labels_loc", params.constant_h_labels_loc());
+}
+
+// The ranges counted are those drawn: the configured ones, or those derived from the chart box.
+void enthalpy_work(const ChartConfig& config, hygrocalc::UnitSystem units, double pressure,
+                   std::vector<Work>& works) {
+  const double step = config.chart_params().constant_h_step();
+  const Pair range = family_range(DerivedFamily::enthalpy, units, config, pressure);
+  // Each line and, for a negative label position, its extension: two points each.
+  works.push_back({kParams, "constant_h_step", work_text(step), "enthalpy lines",
+                   stepped_count(range[0], range[1], step), 4});
+}
+
 std::optional<PsychroCurves> enthalpy_lines(const FamilyInputs& in) {
   const ChartConfig& config = in.config;
   const ChartParams& params = config.chart_params();
@@ -111,6 +180,20 @@ std::optional<PsychroCurves> enthalpy_lines(const FamilyInputs& in) {
                        params.constant_h_labels_loc()));
 }
 
+void check_volume(const ChartParams& params) {
+  require_finite("range_vol_m3_kg", params.range_vol_m3_kg());
+  require_step(kParams, "constant_v_step", params.constant_v_step());
+  require_label_loc("constant_v_labels_loc", params.constant_v_labels_loc());
+}
+
+void volume_work(const ChartConfig& config, hygrocalc::UnitSystem units, double pressure,
+                 std::vector<Work>& works) {
+  const double step = config.chart_params().constant_v_step();
+  const Pair range = family_range(DerivedFamily::volume, units, config, pressure);
+  works.push_back({kParams, "constant_v_step", work_text(step), "specific-volume lines",
+                   stepped_count(range[0], range[1], step), 2});
+}
+
 std::optional<PsychroCurves> volume_lines(const FamilyInputs& in) {
   const ChartConfig& config = in.config;
   const ChartParams& params = config.chart_params();
@@ -122,6 +205,20 @@ std::optional<PsychroCurves> volume_lines(const FamilyInputs& in) {
       in.style, in.dbt_min_seen,
       labelled_options(in, labelled(params, params.constant_v_labels(), values),
                        params.constant_v_labels_loc()));
+}
+
+void check_wet_bulb(const ChartParams& params) {
+  require_finite("range_wet_temp", params.range_wet_temp());
+  require_step(kParams, "constant_wet_temp_step", params.constant_wet_temp_step());
+  require_label_loc("constant_wet_temp_labels_loc", params.constant_wet_temp_labels_loc());
+}
+
+void wet_bulb_work(const ChartConfig& config, hygrocalc::UnitSystem units, double pressure,
+                   std::vector<Work>& works) {
+  const double step = config.chart_params().constant_wet_temp_step();
+  const Pair range = family_range(DerivedFamily::wet_bulb, units, config, pressure);
+  works.push_back({kParams, "constant_wet_temp_step", work_text(step), "wet-bulb lines",
+                   stepped_count(range[0], range[1], step), 2});
 }
 
 std::optional<PsychroCurves> wet_bulb_lines(const FamilyInputs& in) {
@@ -156,6 +253,8 @@ constexpr std::array kRows{
               .family_label = &Params::constant_temp_label,
               .style = &Config::constant_dry_temp_ptr,
               .drawing_order = 0,
+              .check_settings = check_dry_bulb,
+              .add_work = dry_bulb_work,
               .build = dry_bulb_lines},
     FamilyRow{.kind = Kind::humidity_ratio,
               .group = "constant_humidity",
@@ -166,6 +265,8 @@ constexpr std::array kRows{
               .family_label = &Params::constant_humid_label,
               .style = &Config::constant_humidity_ptr,
               .drawing_order = 1,
+              .check_settings = check_humidity_ratio,
+              .add_work = humidity_ratio_work,
               .build = humidity_ratio_lines},
     FamilyRow{.kind = Kind::relative_humidity,
               .group = "constant_rh",
@@ -178,6 +279,8 @@ constexpr std::array kRows{
               .label_style = &Config::constant_rh_annotation_ptr,
               .drawing_order = 4,
               .auto_labels = AutoLabels{AutoLabels::Start::high_x, 0},
+              .check_settings = check_relative_humidity,
+              .add_work = relative_humidity_work,
               .build = relative_humidity_lines},
     FamilyRow{.kind = Kind::enthalpy,
               .group = "constant_h",
@@ -190,6 +293,8 @@ constexpr std::array kRows{
               .label_style = &Config::constant_h_annotation_ptr,
               .drawing_order = 2,
               .auto_labels = AutoLabels{AutoLabels::Start::high_y, 1},
+              .check_settings = check_enthalpy,
+              .add_work = enthalpy_work,
               .build = enthalpy_lines},
     FamilyRow{.kind = Kind::volume,
               .group = "constant_v",
@@ -202,6 +307,8 @@ constexpr std::array kRows{
               .label_style = &Config::constant_v_annotation_ptr,
               .drawing_order = 3,
               .auto_labels = AutoLabels{AutoLabels::Start::low_y, 3},
+              .check_settings = check_volume,
+              .add_work = volume_work,
               .build = volume_lines},
     FamilyRow{.kind = Kind::wet_bulb,
               .group = "constant_wbt",
@@ -214,6 +321,8 @@ constexpr std::array kRows{
               .label_style = &Config::constant_wet_temp_annotation_ptr,
               .drawing_order = 5,
               .auto_labels = AutoLabels{AutoLabels::Start::high_y, 2},
+              .check_settings = check_wet_bulb,
+              .add_work = wet_bulb_work,
               .build = wet_bulb_lines},
 };
 

@@ -15,6 +15,7 @@
 #include "humigraph/chart_entities.hpp"
 #include "humigraph/models/config.hpp"
 #include "humigraph/models/curves.hpp"
+#include "humigraph/work_limits.hpp"
 
 namespace humigraph {
 
@@ -61,6 +62,11 @@ struct FamilyRow {
   int drawing_order;
   // None for a family whose labels stay where they were drawn.
   std::optional<AutoLabels> auto_labels = std::nullopt;
+  // Refuses the family's own steps, ranges and label positions, and counts what it would
+  // build, before anything is built (see work_limits.hpp).
+  void (*check_settings)(const ChartParams& params);
+  void (*add_work)(const ChartConfig& config, hygrocalc::UnitSystem units, double pressure,
+                   std::vector<Work>& works);
   // None when the family lies wholly outside the chart.
   std::optional<PsychroCurves> (*build)(const FamilyInputs& inputs);
 };

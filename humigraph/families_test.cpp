@@ -116,7 +116,7 @@ TEST(FamilyTableTest, AChangedFamilyStyleIsSeenAndRebuildsThatFamily) {
   for (const FamilyNames& names : kPublishedNames) {
     SCOPED_TRACE(names.group);
     const FamilyRow& row = family_row(names.kind);
-    ChartConfig config;
+    ChartConfig config = ChartConfig::from_json({{"chart_params", {{names.flag_key, true}}}});
     HumigraphModel chart(true, 0, 101325.0,
                          make_saturation_line(hygrocalc::SI, 0, 50, 1, 101325.0));
     update_humigraph_data(chart, config);

@@ -143,6 +143,15 @@ TEST_F(WorkLimitsTest, StepsAndLabelPositionsOfDrawnFamilies) {
        "between -100 and 100"},
       {{{"constant_h_labels_loc", -101}}, "ChartParams.constant_h_labels_loc: -101 is not allowed"},
       {{{"constant_h_labels_loc", -0.1}}, "accepted"},
+      {{{"constant_humid_label_step", 0}},
+       "ChartParams.constant_humid_label_step: 0 is not allowed: a step must be a positive "
+       "finite number"},
+      {{{"constant_v_step", 0}}, "ChartParams.constant_v_step: 0 is not allowed"},
+      {{{"constant_wet_temp_step", -1}}, "ChartParams.constant_wet_temp_step: -1 is not allowed"},
+      {{{"constant_v_labels_loc", -1000}},
+       "ChartParams.constant_v_labels_loc: -1000 is not allowed"},
+      {{{"constant_wet_temp_labels_loc", 250}},
+       "ChartParams.constant_wet_temp_labels_loc: 250 is not allowed"},
       // A family that is not drawn never reads its settings.
       {{{"with_constant_h", false}, {"constant_h_step", 0}}, "accepted"},
       {{{"with_constant_rh", false}, {"constant_rh_labels_loc", 1e300}}, "accepted"},
