@@ -1,7 +1,7 @@
 // One "Show Point" press and the "Add Point" press of a tenth point, through the real window on
-// the offscreen platform: evaluation, chart build, table update, the snapshot's picture and the
-// repaint, up to the return to the event loop; the snapshot's PNG is encoded and written on a
-// worker meanwhile.
+// the offscreen platform: evaluation, the chart built for the view and for the snapshot, table
+// update and the repaint, up to the return to the event loop; the snapshot is drawn, encoded and
+// written on a worker meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
