@@ -347,6 +347,28 @@ TEST_F(ReportTest, PageGeometryMatchesTheLayout) {
   EXPECT_GT(page.at(116, 187.5), 250);
 }
 
+// A process's step table and mixing lines grow the page from the bottom of the energy lines
+// (255 mm) down; whatever they add ends above the footer's rule at 280 mm or moves to a new page.
+TEST_F(ReportTest, NothingRunsIntoTheFooterRule) {
+  constexpr double kFooterRuleY = 280;
+  const EnergyBalance balance{1.0, 0.5, 0.5};
+  for (size_t points = 2; points <= 5; ++points) {
+    for (size_t mixed = 0; mixed <= 3; ++mixed) {
+      SCOPED_TRACE(std::to_string(points) + " points, " + std::to_string(mixed) + " mixing lines");
+      input_.data = table_of(points);
+      input_.altitudes_m.assign(points, 0.0);
+      input_.steps = StepTable{std::vector<EnergyBalance>(points - 1, balance), balance};
+      input_.mixing_lines.assign(mixed, "P2 mixes P1 (1.0 m3/h) with outdoor air (1.0 m3/h)");
+      const auto report = write();
+      for (const PdfWord& word : testing::read_words(report)) {
+        if (word.y_min < kFooterRuleY) EXPECT_LE(word.y_max, kFooterRuleY) << word.text;
+      }
+      // The usual process, two points and their one step, still fits its page.
+      if (points == 2 && mixed == 0) EXPECT_EQ(testing::page_count(report), 1);
+    }
+  }
+}
+
 TEST_F(ReportTest, ChartIsDrawnAsPathsAndTextInItsOwnEmbeddedFonts) {
   input_.chart = drawn_chart([](plotting::Axes& axes) {
     axes.text(1, 3, "Dew point 25 °C", {{"fontsize", 10}});
