@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
@@ -51,7 +53,8 @@ class ChartPointerTest : public WindowTest {
   // The chart spot under a pixel, as the pointer reads it.
   ProcessPoint spot_at(QPoint pixel) const { return transform().to_chart(pixel); }
 
-  QString readout() const { return find<QLabel>("chart_readout")->text(); }
+  // The status bar's text, which screen readers get.
+  QString readout() const { return window_->statusBar()->currentMessage(); }
 
   void hover(QPoint pixel) const { QTest::mouseMove(chart_canvas(), pixel); }
 
@@ -113,6 +116,10 @@ TEST_F(ChartPointerTest, HoverReadsOutTheStateAtTheChartsPressure) {
         fixed(hygrocalc::GetMoistAirVolume(SI, dry_bulb, w, kSeaLevel), 3) + " m³/kg";
     EXPECT_EQ(readout().toStdString(), expected) << target.first << " °C, " << target.second;
   }
+  // What a screen reader gets from the status bar.
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window_->statusBar());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(QAccessible::Name), readout());
 }
 
 TEST_F(ChartPointerTest, AboveSaturationTheReadOutSaysSoAndAClickAddsNothing) {
@@ -167,6 +174,10 @@ TEST_F(ChartPointerTest, ClickEntersTheRoundedStateInEachKindAndShowsIt) {
          return 1000 * hygrocalc::GetHumRatioFromEnthalpyAndTDryBulb(SI, v * 1000, t);
        }},
       {3, hum_ratio, 2, [](double, double v) { return v; }},
+      {4, hygrocalc::GetTDewPointFromHumRatio(SI, dry_bulb, w, kSeaLevel), 1,
+       [](double, double v) {
+         return 1000 * hygrocalc::GetHumRatioFromTDewPoint(SI, v, kSeaLevel);
+       }},
   };
   for (const Case& c : cases) {
     find<QComboBox>("combo1")->setCurrentIndex(c.kind);

@@ -230,13 +230,11 @@ void ProcessWork::table_grown() {
 }
 
 void ProcessWork::units_switched() {
-  if (!document_.state().points.empty()) {
-    apply_state();
-    return;
-  }
-  // Nothing to show again: the empty table gets the labels of the new units.
+  // The labels of the new units first: a point that fails in them (an altitude above the top of
+  // the other system's atmosphere) leaves no column of the old units behind.
   window_.data_ = reset_property_data(window_.units());
   window_.refresh_table();
+  if (!document_.state().points.empty()) apply_state();
 }
 
 PointSpec ProcessWork::entered_point() const {

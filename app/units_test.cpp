@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <array>
@@ -312,6 +313,13 @@ TEST_F(UnitsTest, AnEditedEntryIsConvertedAnew) {
   set_entry("entry_flow", ".");
   to_si();
   EXPECT_EQ(entry_text("entry_flow"), ".");
+  // A huge number is converted into plain digits, which the entry can hold, never "1.3e+22".
+  set_entry("entry_alt", "4000000000000000000000");
+  to_ip();
+  const QString huge = entry_text("entry_alt");
+  EXPECT_TRUE(QRegularExpression("^[0-9]+(\\.[0-9]+)?$").match(huge).hasMatch())
+      << huge.toStdString();
+  EXPECT_NEAR(huge.toDouble(), 4e21 / 0.3048, 4e21 * 1e-12);
 }
 
 TEST_F(UnitsTest, IpChartUsesTheIpPresetAtTheConvertedLimits) {
