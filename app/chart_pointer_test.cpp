@@ -122,6 +122,35 @@ TEST_F(ChartPointerTest, HoverReadsOutTheStateAtTheChartsPressure) {
   EXPECT_EQ(status->text(QAccessible::Name), readout());
 }
 
+// In IP the window's chart is in °F and gr/lb and the pointer reads and enters IP values, against
+// the library in IP at the standard atmosphere of 0 ft.
+TEST_F(ChartPointerTest, InIpTheReadOutAndTheClickAreInIpUnits) {
+  window_->set_units(hygrocalc::IP);
+  show_default_point();
+  const double psi = hygrocalc::GetStandardAtmPressure(hygrocalc::IP, 0);
+  const QPoint pixel = pixel_of({80, 70});
+  hover(pixel);
+  const auto [dry_bulb, grains] = spot_at(pixel);
+  ASSERT_NEAR(dry_bulb, 80, 0.5);
+  const double w = grains / 7000;
+  EXPECT_THAT(
+      readout().toStdString(),
+      StartsWith("Dry bulb " + fixed(dry_bulb, 1) + " °F, humidity ratio " + fixed(grains, 1) +
+                 " gr/lb, relative humidity " +
+                 fixed(100 * hygrocalc::GetRelHumFromHumRatio(hygrocalc::IP, dry_bulb, w, psi), 1) +
+                 " %, wet bulb " +
+                 fixed(hygrocalc::GetTWetBulbFromHumRatio(hygrocalc::IP, dry_bulb, w, psi), 1) +
+                 " °F"));
+  find<QComboBox>("combo1")->setCurrentIndex(3);  // humidity ratio, in gr/lb
+  click_chart(pixel);
+  EXPECT_EQ(find<QLineEdit>("entry_T")->text().toStdString(),
+            format_plain_number(round_to(dry_bulb, 1)));
+  EXPECT_EQ(find<QLineEdit>("entry_selected")->text().toStdString(),
+            format_plain_number(round_to(grains, 2)));
+  ASSERT_EQ(view().drawn_points().size(), 1u);
+  EXPECT_NEAR(view().drawn_points().front().second, round_to(grains, 2), 1e-9);
+}
+
 TEST_F(ChartPointerTest, AboveSaturationTheReadOutSaysSoAndAClickAddsNothing) {
   show_default_point();
   const std::string column_before = cell(1, 1).toStdString();
