@@ -47,8 +47,19 @@ std::optional<ChartTransform> ChartCanvas::transform() const {
 
 void ChartCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  if (!offset_.isNull()) painter.fillRect(event->rect(), Qt::white);
-  painter.drawImage(offset_, picture());
+  const QImage& image = picture();
+  if (offset_.isNull()) {
+    // Rectangle by rectangle: the thin strips of a moving crosshair are plain copies, where one
+    // draw clipped to their region would walk the whole picture.
+    const qreal ratio = image.devicePixelRatio();
+    for (const QRect& rect : event->region()) {
+      painter.drawImage(QRectF(rect), image,
+                        QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
+    }
+  } else {
+    painter.fillRect(event->rect(), Qt::white);
+    painter.drawImage(offset_, image);
+  }
   if (overlay_) overlay_(painter);
 }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -192,11 +191,9 @@ ViewLimits panned(const ViewLimits& limits, double dry_bulb_shift, double hum_ra
 
 ChartPointer::ChartPointer(MainWindow& window, ChartView& view)
     : QObject(&window), window_(window), view_(view) {
-  status_ = new QLabel;
-  status_->setObjectName("chart_readout");
-  status_->setAccessibleName("Chart read-out");
-  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  window_.statusBar()->addWidget(status_, 1);
+  // The status bar's message is its text for screen readers; showing one repaints the bar
+  // without laying it out again.
+  status_ = window_.statusBar();
   click_timer_.setSingleShot(true);
   connect(&click_timer_, &QTimer::timeout, this, [this] { add_at(clicked_spot_); });
   view_.set_canvas_setup([this](ChartCanvas& canvas) { attach(canvas); });
@@ -238,7 +235,7 @@ void ChartPointer::build_menu(QMenuBar* menu_bar) {
 }
 
 QString ChartPointer::readout() const {
-  return status_->text();
+  return status_->currentMessage();
 }
 
 void ChartPointer::attach(ChartCanvas& canvas) {
@@ -402,7 +399,7 @@ void ChartPointer::follow(std::optional<QPointF> cursor) {
   set_hovered(near);
   QString status = QString::fromStdString(readout_.status);
   if (hovered_ && !status.isEmpty()) status = QString("P%1: ").arg(*hovered_ + 1) + status;
-  status_->setText(status);
+  status_->showMessage(status);
   repaint_overlay();
 }
 
@@ -519,9 +516,12 @@ void ChartPointer::paint_overlay(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing, false);
   }
   if (cursor_) {
-    painter.setPen(QPen(QColor(40, 40, 40, 150), 1));
-    painter.drawLine(QPointF(cursor_->x(), box.top()), QPointF(cursor_->x(), box.bottom()));
-    painter.drawLine(QPointF(box.left(), cursor_->y()), QPointF(box.right(), cursor_->y()));
+    // One-pixel rectangles: plain fills, where the rasteriser would split long lines over threads.
+    const QColor hair(40, 40, 40, 150);
+    const QPoint at = cursor_->toPoint();
+    const QRect axes = box.toAlignedRect();
+    painter.fillRect(QRect(at.x(), axes.top(), 1, axes.height()), hair);
+    painter.fillRect(QRect(axes.left(), at.y(), axes.width(), 1), hair);
     if (drag_ == Drag::MovePoint) {
       painter.setRenderHint(QPainter::Antialiasing, true);
       painter.setPen(QPen(Qt::red, 2, Qt::DashLine));

@@ -17,7 +17,7 @@
 #include "app/state_point.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 
-class QLabel;
+class QStatusBar;
 class QMenuBar;
 class QPainter;
 
@@ -118,7 +118,7 @@ class ChartPointer : public QObject {
   MainWindow& window_;
   ChartView& view_;
   hygrocalc::UnitSystem units_ = hygrocalc::SI;
-  QLabel* status_ = nullptr;
+  QStatusBar* status_ = nullptr;
 
   std::optional<QPointF> pointer_;  // over the canvas
   std::optional<QPointF> cursor_;   // over the axes: the crosshair's

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
@@ -51,7 +53,8 @@ class ChartPointerTest : public WindowTest {
   // The chart spot under a pixel, as the pointer reads it.
   ProcessPoint spot_at(QPoint pixel) const { return transform().to_chart(pixel); }
 
-  QString readout() const { return find<QLabel>("chart_readout")->text(); }
+  // The status bar's text, which screen readers get.
+  QString readout() const { return window_->statusBar()->currentMessage(); }
 
   void hover(QPoint pixel) const { QTest::mouseMove(chart_canvas(), pixel); }
 
@@ -113,6 +116,39 @@ TEST_F(ChartPointerTest, HoverReadsOutTheStateAtTheChartsPressure) {
         fixed(hygrocalc::GetMoistAirVolume(SI, dry_bulb, w, kSeaLevel), 3) + " m³/kg";
     EXPECT_EQ(readout().toStdString(), expected) << target.first << " °C, " << target.second;
   }
+  // What a screen reader gets from the status bar.
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window_->statusBar());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(QAccessible::Name), readout());
+}
+
+// In IP the window's chart is in °F and gr/lb and the pointer reads and enters IP values, against
+// the library in IP at the standard atmosphere of 0 ft.
+TEST_F(ChartPointerTest, InIpTheReadOutAndTheClickAreInIpUnits) {
+  window_->set_units(hygrocalc::IP);
+  show_default_point();
+  const double psi = hygrocalc::GetStandardAtmPressure(hygrocalc::IP, 0);
+  const QPoint pixel = pixel_of({80, 70});
+  hover(pixel);
+  const auto [dry_bulb, grains] = spot_at(pixel);
+  ASSERT_NEAR(dry_bulb, 80, 0.5);
+  const double w = grains / 7000;
+  EXPECT_THAT(
+      readout().toStdString(),
+      StartsWith("Dry bulb " + fixed(dry_bulb, 1) + " °F, humidity ratio " + fixed(grains, 1) +
+                 " gr/lb, relative humidity " +
+                 fixed(100 * hygrocalc::GetRelHumFromHumRatio(hygrocalc::IP, dry_bulb, w, psi), 1) +
+                 " %, wet bulb " +
+                 fixed(hygrocalc::GetTWetBulbFromHumRatio(hygrocalc::IP, dry_bulb, w, psi), 1) +
+                 " °F"));
+  find<QComboBox>("combo1")->setCurrentIndex(3);  // humidity ratio, in gr/lb
+  click_chart(pixel);
+  EXPECT_EQ(find<QLineEdit>("entry_T")->text().toStdString(),
+            format_plain_number(round_to(dry_bulb, 1)));
+  EXPECT_EQ(find<QLineEdit>("entry_selected")->text().toStdString(),
+            format_plain_number(round_to(grains, 2)));
+  ASSERT_EQ(view().drawn_points().size(), 1u);
+  EXPECT_NEAR(view().drawn_points().front().second, round_to(grains, 2), 1e-9);
 }
 
 TEST_F(ChartPointerTest, AboveSaturationTheReadOutSaysSoAndAClickAddsNothing) {
@@ -167,6 +203,10 @@ TEST_F(ChartPointerTest, ClickEntersTheRoundedStateInEachKindAndShowsIt) {
          return 1000 * hygrocalc::GetHumRatioFromEnthalpyAndTDryBulb(SI, v * 1000, t);
        }},
       {3, hum_ratio, 2, [](double, double v) { return v; }},
+      {4, hygrocalc::GetTDewPointFromHumRatio(SI, dry_bulb, w, kSeaLevel), 1,
+       [](double, double v) {
+         return 1000 * hygrocalc::GetHumRatioFromTDewPoint(SI, v, kSeaLevel);
+       }},
   };
   for (const Case& c : cases) {
     find<QComboBox>("combo1")->setCurrentIndex(c.kind);

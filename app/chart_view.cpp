@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -15,7 +14,6 @@
 #include "humigraph/models/parsers.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 #include "plotting/artists.hpp"
-#include "plotting/output.hpp"
 
 namespace kelvora {
 namespace {
@@ -259,22 +257,11 @@ void ChartView::paint_now() {
   if (canvas_ != nullptr) canvas_->repaint();
 }
 
-QImage ChartView::snapshot_picture() const {
-  if (!figure_) {
-    throw std::logic_error("No chart to write: the figure was already released");
-  }
-  return plotting::render_image(*figure_, kSnapshotDpi, report_chart().region, true);
-}
-
-ReportChart ChartView::report_chart() const {
-  if (!figure_) return {};
-  const plotting::Bbox content = figure_->tight_bbox_inches().padded(kSnapshotPadIn);
-  return {figure_, plotting::Bbox{content.x0() * 72.0, content.y0() * 72.0, content.x1() * 72.0,
-                                  content.y1() * 72.0}};
-}
-
-void ChartView::release_figure() {
-  figure_.reset();
+ReportChart ChartView::take_report_chart() {
+  if (!snapshot_figure_) return {};
+  const plotting::Bbox content = snapshot_figure_->tight_bbox_inches().padded(kSnapshotPadIn);
+  return {std::move(snapshot_figure_), plotting::Bbox{content.x0() * 72.0, content.y0() * 72.0,
+                                                      content.x1() * 72.0, content.y1() * 72.0}};
 }
 
 void ChartView::set_canvas_setup(std::function<void(ChartCanvas&)> setup) {
@@ -310,7 +297,8 @@ plotting::FigureView::Layout ChartView::window_layout(ChartDrawing drawing,
 
 void ChartView::show_drawing(ChartDrawing drawing, const ChartPressure& air,
                              std::vector<ProcessPoint> points, const std::string& description) {
-  // The report's picture; drawn first, so that a failure leaves the previous view in place.
+  // The report's picture, a figure of its own for the snapshot's thread; drawn first, so that a
+  // failure leaves the previous view in place.
   std::shared_ptr<plotting::Figure> at_home = new_chart_figure();
   drawing(*at_home, at_home->add_axes(), home_limits(units_));
   auto canvas = std::make_unique<ChartCanvas>(nullptr, frame_chart_);
@@ -319,7 +307,7 @@ void ChartView::show_drawing(ChartDrawing drawing, const ChartPressure& air,
   canvas->set_layout(window_layout(drawing, view_limits_, AxesBox::Fitted), kWindowChartDpi);
   show_canvas(canvas.release(), description);
   drawing_ = std::move(drawing);
-  figure_ = std::move(at_home);
+  snapshot_figure_ = std::move(at_home);
   air_ = air;
   drawn_points_ = std::move(points);
 }

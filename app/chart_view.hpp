@@ -1,8 +1,7 @@
 #pragma once
 // The chart panel: builds the chart of one update, shows it in place of the
-// previous one and writes its snapshot for the report.
+// previous one and keeps a figure of its own for the snapshot.
 
-#include <QImage>
 #include <QPointer>
 #include <filesystem>
 #include <functional>
@@ -47,7 +46,6 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
 // The snapshot of the last chart update, in the working directory; the report
 // embeds it.
 inline constexpr const char* kSnapshotFileName = "psychro_chart.png";
-inline constexpr double kSnapshotDpi = 300.0;
 
 // The window's own limits: -10 to 63 °C, 0 to 40 g/kg; in IP the same converted, 14 to 145 °F
 // (the dry bulbs to whole degrees), 0 to 280 gr/lb.
@@ -82,17 +80,10 @@ class ChartView {
   // Paints the new view now, so that it is on screen before the snapshot's work starts.
   void paint_now();
 
-  // The figure of the last update drawn at kSnapshotDpi, cropped to its content, for the
-  // snapshot; the figure is only ever drawn on this thread. Throws plotting::OutputError when it
-  // cannot be drawn, std::logic_error when the figure was already released.
-  QImage snapshot_picture() const;
-
-  // The figure of the last update and the region the snapshot shows, for the report, which
-  // draws it as vectors; no figure once it was released.
-  ReportChart report_chart() const;
-
-  // Lets go of the figure's drawing resources; the view keeps showing it.
-  void release_figure();
+  // Hands over the chart of the last update at the window's own limits, with the region the
+  // snapshot and the report show: a 6 × 4 in figure apart from the one on screen, which this view
+  // never touches again, so that another thread may draw it. No figure once it was handed over.
+  ReportChart take_report_chart();
 
   // The widget showing the chart now; every update puts a new one in its place.
   ChartCanvas* canvas() const { return canvas_; }
@@ -132,7 +123,7 @@ class ChartView {
 
   QWidget* frame_chart_;
   QPointer<ChartCanvas> canvas_;
-  std::shared_ptr<plotting::Figure> figure_;  // at the window's limits, until the snapshot
+  std::shared_ptr<const plotting::Figure> snapshot_figure_;  // until handed over
   std::function<void(ChartCanvas&)> canvas_setup_;
   ChartDrawing drawing_;  // of the chart shown
   std::optional<ChartPressure> air_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/snapshot_writer.hpp"
 #include "plotting/axes.hpp"
 #include "plotting/figure_view.hpp"
 
@@ -197,7 +198,7 @@ TEST(WindowChart, LeavesTheSnapshotAtTheReportsSixByFourInches) {
     panel.view().picture();
     // The 6 × 4 in page at 300 dpi cropped to the drawing with 0.1 in around it: the size the
     // snapshot had while the window still showed that page scaled into the panel.
-    EXPECT_EQ(panel.chart().snapshot_picture().size(), QSize(1588, 1137));
+    EXPECT_EQ(snapshot_picture(panel.chart().take_report_chart()).size(), QSize(1588, 1137));
   }
 }
 

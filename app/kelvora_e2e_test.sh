@@ -21,8 +21,13 @@ set -euo pipefail
 "$program" > program.log 2>&1 &
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
+# A window is found once it exists, which may be before it can take the focus.
+focus() {
+  for _ in \$(seq 50); do xdotool windowfocus --sync "\$1" 2>/dev/null && return 0; sleep 0.1; done
+  xdotool windowfocus --sync "\$1"
+}
 window=\$(timeout 60 xdotool search --sync --name "^Kelvora - VArevodovavi\\\$" | head -n 1)
-xdotool windowfocus --sync "\$window"
+focus "\$window"
 sleep 0.5
 keys() { xdotool key --delay 80 "\$@"; }
 wait_for_file() {
@@ -47,28 +52,28 @@ sleep 1
 
 keys ctrl+s
 dialog=\$(wait_for_window "^Save As PDF\\\$")
-xdotool windowfocus --sync "\$dialog"
+focus "\$dialog"
 xdotool type "\$PWD/report"
 keys Return
 wait_for_file report.pdf
 
 # Without a window manager the main window gets the keyboard back only when told.
-xdotool windowfocus --sync "\$window"
+focus "\$window"
 keys F1
 about=\$(wait_for_window "^About Kelvora - VArevodovavi\\\$")
-xdotool windowfocus --sync "\$about"
+focus "\$about"
 keys Escape
 sleep 0.5
-xdotool windowfocus --sync "\$window"
+focus "\$window"
 keys alt+h a
 about=\$(wait_for_window "^About Kelvora - VArevodovavi\\\$")
-xdotool windowfocus --sync "\$about"
+focus "\$about"
 keys Escape
 sleep 0.5
 
 # The mouse: the read-out of two spots gives the chart's scale, by which the pointer goes to
 # 30 °C and 10 g/kg; a click there shows that state, and the report holds it.
-xdotool windowfocus --sync "\$window"
+focus "\$window"
 eval \$(xdotool getwindowgeometry --shell "\$window")
 readout_at() {
   xdotool mousemove --sync "\$1" "\$2"
@@ -92,12 +97,12 @@ xdotool click 1
 sleep 2
 keys ctrl+s
 dialog=\$(wait_for_window "^Save As PDF\\\$")
-xdotool windowfocus --sync "\$dialog"
+focus "\$dialog"
 xdotool type "\$PWD/clicked"
 keys Return
 wait_for_file clicked.pdf
 
-xdotool windowfocus --sync "\$window"
+focus "\$window"
 keys ctrl+q
 for _ in \$(seq 100); do kill -0 \$pid 2>/dev/null || exit 0; sleep 0.1; done
 echo "Ctrl+Q did not end the program" >&2

@@ -809,16 +809,15 @@ void MainWindow::show_energy(const EnergyBalance& balance, double flow_rate) {
 
 void MainWindow::finish_chart_update() {
   chart_view_->paint_now();
+  // The report draws the same figure, after any write in flight is done.
+  report_chart_ = chart_view_->take_report_chart();
   start_snapshot();
-  report_chart_ = chart_view_->report_chart();
-  chart_view_->release_figure();
 }
 
 void MainWindow::start_snapshot() {
   // The working directory may be read-only; then the snapshot goes into the user's cache.
-  snapshot_writer_.start(
-      chart_view_->snapshot_picture(), kSnapshotDpi,
-      {std::filesystem::absolute(kSnapshotFileName), cache_directory() / kSnapshotFileName});
+  snapshot_writer_.start(report_chart_, {std::filesystem::absolute(kSnapshotFileName),
+                                         cache_directory() / kSnapshotFileName});
 }
 
 void MainWindow::take_snapshot_outcome(const SnapshotOutcome& outcome) {

@@ -59,14 +59,16 @@ enum class Action {
   kShowPoint,
   kAddPoint,
   kEnterTypical,
-  kSaveReport
+  kSaveReport,
+  kSwitchUnits
 };
 // How often each action comes, relative to the others. Mode switches are rare enough for a
 // process to reach its ten points now and then.
 const std::pair<Action, double> kActionWeights[] = {
-    {Action::kType, 3},     {Action::kDelete, 3},       {Action::kPaste, 1},
-    {Action::kChoose, 2},   {Action::kSwitchMode, 0.5}, {Action::kShowPoint, 2},
-    {Action::kAddPoint, 4}, {Action::kEnterTypical, 8}, {Action::kSaveReport, 0.5}};
+    {Action::kType, 3},         {Action::kDelete, 3},       {Action::kPaste, 1},
+    {Action::kChoose, 2},       {Action::kSwitchMode, 0.5}, {Action::kShowPoint, 2},
+    {Action::kAddPoint, 4},     {Action::kEnterTypical, 8}, {Action::kSaveReport, 0.5},
+    {Action::kSwitchUnits, 0.3}};
 
 // What an action may do to the number of point columns.
 enum class TableEffect { kNone, kReset, kShowPoint, kAddPoint };
@@ -160,6 +162,13 @@ class MainWindowMonkeyTest : public WindowTest {
         return {"enter \"" + std::string(text) + "\" in " + entry->objectName().toStdString(),
                 TableEffect::kNone};
       }
+      case Action::kSwitchUnits: {
+        // The process is shown again in the other units: as many points as before.
+        const bool si = window_->units() == hygrocalc::SI;
+        menu_action(si ? "IP (°F, psi, gr/lb)" : "SI (°C, kPa, g/kg)")->trigger();
+        window_->wait_for_snapshot();
+        return {si ? "switch to IP" : "switch to SI", TableEffect::kNone};
+      }
       case Action::kSaveReport:
         break;
     }
@@ -210,10 +219,11 @@ class MainWindowMonkeyTest : public WindowTest {
   // refusal of either is shown like every other failure.
   bool site_inputs_accepted(TableEffect effect) const {
     try {
-      pressure_from_altitude_text(find<QLineEdit>("entry_alt")->text().toStdString());
+      const hygrocalc::UnitSystem units = window_->units();
+      pressure_from_altitude_text(units, find<QLineEdit>("entry_alt")->text().toStdString());
       const QString flow = find<QLineEdit>("entry_flow")->text();
       if (effect == TableEffect::kAddPoint && !flow.isEmpty()) {
-        parse_entry(kFlowRateField, flow.toStdString());
+        parse_entry(flow_field(units), flow.toStdString());
       }
       return true;
     } catch (const std::exception&) {
@@ -305,8 +315,9 @@ TEST_F(MainWindowMonkeyTest, RandomActionsKeepTheWindowConsistent) {
     check_table_effect(effect, columns, after, pressed);
     check_entries();
     check_modes();
-    // The handlers select SI and the chart objects ask for it: no action leaves IP behind.
-    EXPECT_EQ(hygrocalc::GetUnitSystem(), hygrocalc::SI);
+    // The handlers select the window's units and the chart objects ask for them: no action
+    // leaves the other system behind.
+    EXPECT_EQ(hygrocalc::GetUnitSystem(), window_->units());
     if (report_enabled) {
       EXPECT_TRUE(save_pdf_action()->isEnabled()) << "Save As PDF was disabled";
     }

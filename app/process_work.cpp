@@ -230,13 +230,11 @@ void ProcessWork::table_grown() {
 }
 
 void ProcessWork::units_switched() {
-  if (!document_.state().points.empty()) {
-    apply_state();
-    return;
-  }
-  // Nothing to show again: the empty table gets the labels of the new units.
+  // The labels of the new units first: a point that fails in them (an altitude above the top of
+  // the other system's atmosphere) leaves no column of the old units behind.
   window_.data_ = reset_property_data(window_.units());
   window_.refresh_table();
+  if (!document_.state().points.empty()) apply_state();
 }
 
 PointSpec ProcessWork::entered_point() const {
@@ -368,11 +366,16 @@ void ProcessWork::open_mixing_dialog() {
     double flows[2] = {};
     bool read = false;
     window_.run_guarded([&] {
-      // Kept in m³/h; only their ratio matters to the mixing.
+      // Kept in m³/h; only their ratio matters to the mixing. A flow in cfm is judged as typed,
+      // so that a refusal speaks of cfm.
       for (std::size_t i = 0; i < 2; ++i) {
         const QLineEdit* entry = i == 0 ? first_flow : second_flow;
-        flows[i] = convert_flow(units, UnitSystem::SI,
-                                parse_entry(flow_field(units), entry->text().toStdString()));
+        const double flow = parse_entry(flow_field(units), entry->text().toStdString());
+        if (!is_si(units) && !(flow > 0)) {
+          throw std::invalid_argument("A stream's flow must be a positive number of cfm, not " +
+                                      format_number(flow));
+        }
+        flows[i] = convert_flow(units, UnitSystem::SI, flow);
       }
       read = true;
     });

@@ -1,5 +1,8 @@
 #include "app/unit_conversion.hpp"
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/number_format.hpp"
@@ -75,8 +78,18 @@ std::pair<double, double> convert_chart_point(UnitSystem from, UnitSystem to,
 }
 
 std::string converted_entry_text(double value, int decimals) {
-  // Adding zero turns a rounded -0.0 into 0.
-  return format_plain_number(round_to(value, decimals) + 0.0);
+  if (!std::isfinite(value)) throw std::invalid_argument("The converted value is out of range");
+  // Plain digits, as an entry holds them, also for huge values; adding zero turns a rounded
+  // -0.0 into 0.
+  const double rounded = round_to(value, decimals) + 0.0;
+  std::array<char, 400> text{};
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, rounded);
+  std::string digits = text.data();
+  if (digits.find('.') != std::string::npos) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.back() == '.') digits.pop_back();
+  }
+  return digits == "-0" ? "0" : digits;
 }
 
 std::string flow_text_in(UnitSystem typed, UnitSystem units, const std::string& text) {

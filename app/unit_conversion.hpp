@@ -41,8 +41,8 @@ std::pair<double, double> convert_chart_point(UnitSystem from, UnitSystem to,
 // The humidity ratio shown (g/kg or gr/lb) per kg/kg or lb/lb.
 double shown_hum_ratio_scale(UnitSystem units);
 
-// A converted number as an entry shows it: rounded to `decimals`, without trailing zeros
-// ("0.59", "77").
+// A converted number as an entry shows it: rounded to `decimals`, in plain digits without
+// trailing zeros ("0.59", "77"). Throws std::invalid_argument for a value beyond the doubles.
 std::string converted_entry_text(double value, int decimals);
 
 // The text of a flow entry typed in `typed` units, as the entry shows it in `units`; a text that

@@ -7,8 +7,13 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <array>
@@ -312,6 +317,13 @@ TEST_F(UnitsTest, AnEditedEntryIsConvertedAnew) {
   set_entry("entry_flow", ".");
   to_si();
   EXPECT_EQ(entry_text("entry_flow"), ".");
+  // A huge number is converted into plain digits, which the entry can hold, never "1.3e+22".
+  set_entry("entry_alt", "4000000000000000000000");
+  to_ip();
+  const QString huge = entry_text("entry_alt");
+  EXPECT_TRUE(QRegularExpression("^[0-9]+(\\.[0-9]+)?$").match(huge).hasMatch())
+      << huge.toStdString();
+  EXPECT_NEAR(huge.toDouble(), 4e21 / 0.3048, 4e21 * 1e-12);
 }
 
 TEST_F(UnitsTest, IpChartUsesTheIpPresetAtTheConvertedLimits) {
@@ -390,6 +402,29 @@ TEST_F(UnitsTest, MixingInIpGivesTheMixtureOfSi) {
   ASSERT_EQ(lines.size(), 1u);
   // 300 m³/h = 300 / (0.3048³ × 60) = 176.57 cfm.
   EXPECT_EQ(lines[0], "P3 mixes P1 at 176.57 cfm with P2 at 529.72 cfm");
+
+  // Through the dialog, whose flows are in cfm: 0 is refused in cfm, 300 is kept as 300 cfm.
+  const auto mix_through_dialog = [&](const char* first_flow) {
+    menu_action("Mix Two Streams...")->trigger();
+    auto* dialog = window_->findChild<QDialog*>("mix_dialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* form = dialog->findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    auto* caption = qobject_cast<QLabel*>(form->itemAt(1, QFormLayout::LabelRole)->widget());
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Its flow (cfm):");
+    dialog->findChild<QLineEdit*>("mix_first_flow")->setText(first_flow);
+    dialog->findChild<QLineEdit*>("mix_second_flow")->setText("900");
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QApplication::processEvents();  // the dialog goes
+  };
+  mix_through_dialog("0");
+  EXPECT_THAT(message().toStdString(),
+              HasSubstr("A stream's flow must be a positive number of cfm, not 0.0"));
+  mix_through_dialog("300");
+  const std::vector<std::string> both = window_->process_work().mixing_lines();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[1], "P4 mixes P1 at 300.0 cfm with P2 at 900.0 cfm");
 }
 
 }  // namespace

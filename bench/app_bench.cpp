@@ -1,7 +1,7 @@
 // One "Show Point" press and the "Add Point" press of a tenth point, through the real window on
-// the offscreen platform: evaluation, chart build, table update, the snapshot's picture and the
-// repaint, up to the return to the event loop; the snapshot's PNG is encoded and written on a
-// worker meanwhile.
+// the offscreen platform: evaluation, the chart built for the view and for the snapshot, table
+// update and the repaint, up to the return to the event loop; the snapshot is drawn, encoded and
+// written on a worker meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -151,7 +151,8 @@ void BM_HoverMove(benchmark::State& state) {
 BENCHMARK(BM_HoverMove)->Unit(benchmark::kMillisecond);
 
 // A single click on the chart in point mode: the spot's state entered and Show Point run, to
-// the same turn of the event loop as BM_ShowPoint. No double-click wait: the interval is 0.
+// the same turn of the event loop as BM_ShowPoint. No double-click wait: the interval is 0. The
+// spot is BM_ShowPoint's state (25 °C, wet bulb 20 °C: 12.598 g/kg), so that both draw the same.
 void BM_ClickToAdd(benchmark::State& state) {
   const Bench& bench = Bench::get();
   bench.click("radio_point");
@@ -160,7 +161,7 @@ void BM_ClickToAdd(benchmark::State& state) {
   QApplication::setDoubleClickInterval(0);
   for (auto _ : state) {
     QWidget* canvas = bench.window().chart_view().canvas();
-    const QPointF at = pixel_of(bench, {27, 11});
+    const QPointF at = pixel_of(bench, {25, 12.598});
     send_mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
     send_mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
     QCoreApplication::processEvents();  // the click's timer: the point is shown

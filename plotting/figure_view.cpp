@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "plotting/painter_renderer.hpp"
+#include "plotting/text_layout.hpp"
 
 namespace plotting {
 
@@ -91,7 +92,7 @@ const QImage& FigureView::picture() {
   if (shown) {
     const Canvas on = page();
     QPainter painter(&picture_);
-    PainterRenderer renderer(painter, on.dpi / 72.0);
+    PainterRenderer renderer(painter, program_text_engine(), on.dpi / 72.0);
     shown->draw(renderer, on, !opaque_face);
   }
   return picture_;

@@ -14,15 +14,6 @@ struct FontStyleFile {
   std::string_view file;   // the file name, for the fallback
 };
 
-// The four faces the chart's text is laid out in (DejaVu Sans), in the order of FontFace, and the
-// folder of their files.
-inline constexpr std::array<FontStyleFile, 4> kChartFontFaces{
-    {{"Book", "DejaVuSans.ttf"},
-     {"Oblique", "DejaVuSans-Oblique.ttf"},
-     {"Bold", "DejaVuSans-Bold.ttf"},
-     {"Bold Oblique", "DejaVuSans-BoldOblique.ttf"}}};
-inline constexpr std::string_view kChartFontDirectory = "dejavu";
-
 // Makes the styles of a family available to Qt (a QGuiApplication must exist). Fonts are found
 // through the system's font configuration (fontconfig, which Qt's font database reads); a style
 // it does not list is loaded from the family's file under the data directories

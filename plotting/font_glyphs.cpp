@@ -21,8 +21,7 @@ constexpr double kOutlineSize = 1000.0;  // outlines are taken at this pixel siz
 
 // The font the layout shapes a face with.
 QRawFont shaping_font(FontFace face) {
-  ensure_text_support();
-  QRawFont font = QRawFont::fromFont(qt_font(face, kOutlineSize));
+  QRawFont font = QRawFont::fromFont(program_text_engine().qt_font(face, kOutlineSize));
   font.setPixelSize(kOutlineSize);
   return font;
 }
@@ -131,9 +130,9 @@ Path outline_of(const QRawFont& font, quint32 glyph) {
 }  // namespace
 
 std::filesystem::path font_file(FontFace face) {
-  ensure_text_support();
-  const FontStyleFile& style = kChartFontFaces.at(static_cast<std::size_t>(face));
-  const std::filesystem::path path = find_font_file(kChartFontDirectory, style.file);
+  const FontChoice& fonts = program_text_engine().fonts();
+  const FontStyleFile& style = fonts.faces.at(static_cast<std::size_t>(face));
+  const std::filesystem::path path = find_font_file(fonts.directory, style.file);
   if (path.empty()) {
     throw FontError("Cannot find the font file " + std::string(style.file) +
                     ": install the DejaVu fonts (fonts-dejavu-core)");
@@ -148,7 +147,7 @@ std::filesystem::path font_file(FontFace face) {
 }
 
 std::vector<PlacedGlyph> placed_glyphs(std::string_view text, FontFace face) {
-  const ShapedText& shaped = shaped_text(text, face);
+  const ShapedText& shaped = program_text_engine().shaped(text, face);
   const FaceCharacters& characters = face_characters(face);
   std::vector<PlacedGlyph> placed;
   placed.reserve(static_cast<std::size_t>(shaped.glyphs.size()));

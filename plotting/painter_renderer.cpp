@@ -128,9 +128,9 @@ void PainterRenderer::stroke_in_pieces(const std::vector<QPointF>& line, QPen pe
   }
 }
 
-PainterRenderer::PainterRenderer(QPainter& painter, double pixels_per_point, Point page_origin)
-    : painter_(painter), pixels_per_point_(pixels_per_point) {
-  ensure_text_support();
+PainterRenderer::PainterRenderer(QPainter& painter, const TextEngine& text, double pixels_per_point,
+                                 Point page_origin)
+    : painter_(painter), text_(text), pixels_per_point_(pixels_per_point) {
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
   painter_.scale(pixels_per_point, pixels_per_point);
@@ -192,6 +192,12 @@ void PainterRenderer::draw_markers(const Path& marker, const std::vector<Point>&
   painter_.restore();
 }
 
+const QRawFont& PainterRenderer::raw_font(FontFace face) {
+  std::optional<QRawFont>& font = raw_fonts_[static_cast<std::size_t>(face)];
+  if (!font) font = text_.raw_font(face);
+  return *font;
+}
+
 void PainterRenderer::draw_text(const TextLayout& layout, Point origin, double degrees,
                                 const Color& color) {
   painter_.save();
@@ -203,10 +209,10 @@ void PainterRenderer::draw_text(const TextLayout& layout, Point origin, double d
   painter_.scale(1.0 / pixels_per_point_, 1.0 / pixels_per_point_);
   painter_.setPen(qt_color(color));
   for (const GlyphRun& run : layout.runs) {
-    const ShapedText& shaped = shaped_text(run.text, run.face);
+    const ShapedText& shaped = text_.shaped(run.text, run.face);
     if (shaped.glyphs.isEmpty()) continue;
     const double pixels_per_size = run.size * pixels_per_point_;
-    QRawFont font = shaped.font;
+    QRawFont font = raw_font(run.face);
     font.setPixelSize(pixels_per_size);
     QList<QPointF> positions;
     positions.reserve(shaped.positions.size());
@@ -250,7 +256,7 @@ void require_drawable_size(double width_px, double height_px, double dpi) {
 }  // namespace
 
 QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool draw_face) {
-  ensure_text_support();
+  const TextEngine& text = program_text_engine();
   const Canvas page = figure.canvas(dpi);
   const Bbox region = crop.value_or(Bbox{0, 0, page.width_pt, page.height_pt});
   const double scale = dpi / 72.0;
@@ -268,7 +274,7 @@ QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool dra
   image.setDotsPerMeterY(dots_per_meter);
   image.fill(opaque ? qt_color(*face) : QColor(Qt::transparent));
   QPainter painter(&image);
-  PainterRenderer renderer(painter, scale, {region.x0(), page.height_pt - region.y1()});
+  PainterRenderer renderer(painter, text, scale, {region.x0(), page.height_pt - region.y1()});
   // An opaque face is already the image's fill; painting it again costs a full-image blend.
   figure.draw(renderer, page, draw_face && !opaque);
   painter.end();
@@ -276,7 +282,7 @@ QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool dra
 }
 
 std::string render_pdf(const Figure& figure, const Crop& crop, bool draw_face) {
-  ensure_text_support();
+  const TextEngine& text = program_text_engine();
   // Device units of a PDF page; fine enough that positions keep the layout's precision.
   constexpr int kPdfResolution = 7200;
   const Canvas page = figure.canvas(kPdfResolution);
@@ -292,7 +298,7 @@ std::string render_pdf(const Figure& figure, const Crop& crop, bool draw_face) {
   writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   QPainter painter;
   if (!painter.begin(&writer)) throw OutputError("Cannot start a PDF page");
-  PainterRenderer renderer(painter, kPdfResolution / 72.0,
+  PainterRenderer renderer(painter, text, kPdfResolution / 72.0,
                            {region.x0(), page.height_pt - region.y1()});
   figure.draw(renderer, page, draw_face);
   painter.end();

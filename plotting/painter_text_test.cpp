@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "plotting/painter_renderer.hpp"
-#include "plotting/qt_fonts.hpp"
 #include "plotting/text_layout.hpp"
 
 namespace plotting {
@@ -54,7 +53,7 @@ QImage paint_run(const TextLayout& layout, std::size_t index) {
   image.setDotsPerMeterY(11811);
   image.fill(Qt::white);
   QPainter painter(&image);
-  PainterRenderer renderer(painter, kScale);
+  PainterRenderer renderer(painter, program_text_engine(), kScale);
   renderer.draw_text(single, {10.0, 50.0}, 0.0, {0, 0, 0, 1});
   painter.end();
   return image;
@@ -71,7 +70,7 @@ TEST(PainterText, RunsAreInkedWhereTheLayoutPlacesThem) {
       if (run.text.find_first_not_of(' ') == std::string::npos) continue;
       // Qt's ink box of the run's visible part at a large size, scaled: independent of how the
       // painter draws. The box ignores blanks, so leading ones shift it by their advance.
-      const QFontMetricsF metrics(qt_font(run.face, 1000.0), &point_device());
+      const QFontMetricsF metrics(program_text_engine().qt_font(run.face, 1000.0), &point_device());
       const std::size_t first = run.text.find_first_not_of(' ');
       const std::size_t last = run.text.find_last_not_of(' ');
       const QRectF box = metrics.tightBoundingRect(

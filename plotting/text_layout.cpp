@@ -1,28 +1,18 @@
 #include "plotting/text_layout.hpp"
 
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QImage>
-#include <QString>
-#include <QTextLayout>
 
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
-
-#include "plotting/font_files.hpp"
-#include "plotting/qt_fonts.hpp"
 
 namespace plotting {
 namespace {
 
-constexpr double kReferenceSize = 1000.0;  // metrics are measured at this size, then scaled
-constexpr double kLineSpacing = 1.2;       // baseline distance in font sizes
+constexpr double kLineSpacing = 1.2;  // baseline distance in font sizes
 constexpr double kScriptScale = 0.7;
 constexpr double kSubscriptShift = -0.25;  // in font sizes of the surrounding text
 constexpr double kSuperscriptShift = 0.38;
@@ -43,37 +33,6 @@ void ensure_application() {
   (void)application;
 }
 
-void load_fonts() {
-  const std::string missing =
-      missing_font_files("DejaVu Sans", kChartFontDirectory, kChartFontFaces);
-  if (!missing.empty()) {
-    throw FontError("Cannot find the fonts " + missing +
-                    ": install the DejaVu fonts (fonts-dejavu-core)");
-  }
-}
-
-// A 72-dpi surface, on which a point is a pixel. Like the metrics below it is never destroyed:
-// the program's own application object may be gone before static destructors run.
-const QImage& point_surface() {
-  static const QImage* surface = [] {
-    auto* image = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-    image->setDotsPerMeterX(2835);
-    image->setDotsPerMeterY(2835);
-    return image;
-  }();
-  return *surface;
-}
-
-const QFontMetricsF& reference_metrics(FontFace face) {
-  static auto* cache = new std::map<FontFace, QFontMetricsF*>;
-  QFontMetricsF*& metrics = (*cache)[face];
-  if (metrics == nullptr) {
-    ensure_text_support();
-    metrics = new QFontMetricsF(qt_font(face, kReferenceSize), &point_surface());
-  }
-  return *metrics;
-}
-
 FontFace with_weight(bool italic, FontWeight weight) {
   if (weight == FontWeight::Bold) return italic ? FontFace::BoldItalic : FontFace::Bold;
   return italic ? FontFace::Italic : FontFace::Regular;
@@ -82,7 +41,8 @@ FontFace with_weight(bool italic, FontWeight weight) {
 // Builds the runs of one line, merging neighbouring characters of the same look.
 class LineBuilder {
  public:
-  LineBuilder(double size, FontWeight weight) : size_(size), weight_(weight) {}
+  LineBuilder(const TextEngine& engine, double size, FontWeight weight)
+      : engine_(engine), size_(size), weight_(weight) {}
 
   void add(std::string_view chars, FontFace face, double size, double shift) {
     if (chars.empty()) return;
@@ -175,11 +135,12 @@ class LineBuilder {
   void flush_advance() {
     if (runs_.empty() || measured_ == runs_.size()) return;
     GlyphRun& last = runs_.back();
-    last.advance = text_advance(last.text, last.face, last.size);
+    last.advance = engine_.advance(last.text, last.face, last.size);
     pen_ += last.advance;
     measured_ = runs_.size();
   }
 
+  const TextEngine& engine_;
   double size_;
   FontWeight weight_;
   std::vector<GlyphRun> runs_;
@@ -216,8 +177,8 @@ struct LaidLine {
   double descent = 0.0;
 };
 
-LaidLine lay_line(std::string_view line, double size, FontWeight weight) {
-  LineBuilder builder(size, weight);
+LaidLine lay_line(const TextEngine& engine, std::string_view line, double size, FontWeight weight) {
+  LineBuilder builder(engine, size, weight);
   for (const auto& [segment, math] : math_segments(line)) {
     if (math) {
       builder.add_math(segment, size, 0.0);
@@ -228,11 +189,11 @@ LaidLine lay_line(std::string_view line, double size, FontWeight weight) {
   LaidLine laid;
   laid.width = builder.finish();
   laid.runs = std::move(builder.runs());
-  const LineMetrics base = line_metrics(with_weight(false, weight));
+  const LineMetrics base = engine.line_metrics(with_weight(false, weight));
   laid.ascent = base.ascent * size;
   laid.descent = base.descent * size;
   for (const GlyphRun& run : laid.runs) {
-    const LineMetrics metrics = line_metrics(run.face);
+    const LineMetrics metrics = engine.line_metrics(run.face);
     laid.ascent = std::max(laid.ascent, run.offset.y + metrics.ascent * run.size);
     laid.descent = std::max(laid.descent, -run.offset.y + metrics.descent * run.size);
   }
@@ -253,71 +214,39 @@ double line_shift(HAlign ha, double line_width, double block_width) {
 
 }  // namespace
 
-QFont qt_font(FontFace face, double point_size) {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setBold(face == FontFace::Bold || face == FontFace::BoldItalic);
-  font.setItalic(face == FontFace::Italic || face == FontFace::BoldItalic);
-  font.setPointSizeF(point_size);
-  font.setHintingPreference(QFont::PreferNoHinting);
-  font.setKerning(true);
-  font.setStyleStrategy(QFont::NoFontMerging);
-  return font;
+const TextEngine& program_text_engine() {
+  static const TextEngine* engine = [] {
+    ensure_application();
+    // Never destroyed: the program's own application object may be gone before static
+    // destructors run.
+    return new TextEngine();
+  }();
+  return *engine;
 }
 
 void ensure_text_support() {
-  static bool loaded = false;
-  if (loaded) return;
-  ensure_application();
-  load_fonts();
-  loaded = true;
+  program_text_engine();
 }
 
 LineMetrics line_metrics(FontFace face) {
-  static std::map<FontFace, LineMetrics> cache;
-  if (const auto found = cache.find(face); found != cache.end()) return found->second;
-  // The extent of "lp" gives a line box that hugs ordinary text better than the font's ascent.
-  const QRectF box = reference_metrics(face).tightBoundingRect(QStringLiteral("lp"));
-  const LineMetrics metrics{-box.top() / kReferenceSize, box.bottom() / kReferenceSize};
-  cache[face] = metrics;
-  return metrics;
-}
-
-const ShapedText& shaped_text(std::string_view text, FontFace face) {
-  static std::mutex mutex;
-  static auto* cache = new std::map<std::pair<FontFace, std::string>, ShapedText>;
-  const std::lock_guard lock(mutex);
-  auto [entry, added] = cache->try_emplace({face, std::string(text)});
-  ShapedText& shaped = entry->second;
-  if (!added) return shaped;
-  ensure_text_support();
-  const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  QTextLayout layout(qtext, qt_font(face, kReferenceSize), const_cast<QImage*>(&point_surface()));
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  layout.endLayout();
-  shaped.advance = reference_metrics(face).horizontalAdvance(qtext) / kReferenceSize;
-  const double baseline = line.isValid() ? line.ascent() : 0.0;
-  for (const QGlyphRun& run : layout.glyphRuns()) {
-    if (shaped.glyphs.isEmpty()) shaped.font = run.rawFont();
-    shaped.glyphs.append(run.glyphIndexes());
-    for (const QPointF& position : run.positions()) {
-      shaped.positions.append(
-          QPointF(position.x() / kReferenceSize, (position.y() - baseline) / kReferenceSize));
-    }
-  }
-  return shaped;
+  return program_text_engine().line_metrics(face);
 }
 
 double text_advance(std::string_view text, FontFace face, double size) {
-  return shaped_text(text, face).advance * size;
+  return program_text_engine().advance(text, face, size);
 }
 
 TextLayout layout_text(std::string_view text, double size, FontWeight weight, HAlign ha) {
+  return program_text_engine().layout(text, size, weight, ha);
+}
+
+TextLayout TextEngine::layout(std::string_view text, double size, FontWeight weight,
+                              HAlign ha) const {
   std::vector<LaidLine> lines;
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    lines.push_back(lay_line(text.substr(start, end - start), size, weight));
+    lines.push_back(lay_line(*this, text.substr(start, end - start), size, weight));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
