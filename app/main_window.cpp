@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyleOptionHeader>
@@ -40,6 +41,7 @@
 #include "app/process_work.hpp"
 #include "app/state_point.hpp"
 #include "app/unit_conversion.hpp"
+#include "app/window_columns.hpp"
 #include "hygrocalc/hygrocalc.hpp"
 #include "plotting/font_files.hpp"
 
@@ -104,11 +106,11 @@ constexpr Margins kAround10{10, 10, 10, 10};
 // Puts `widget` into a grid cell with the given outer margins; an alignment without a
 // horizontal (vertical) part lets the widget fill the cell in that direction.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, Margins margins,
-           Qt::Alignment alignment = {}, int column_span = 1, int row_span = 1) {
+           Qt::Alignment alignment = {}, int column_span = 1) {
   auto* cell = new QVBoxLayout;
   cell->setContentsMargins(margins.left, margins.top, margins.right, margins.bottom);
   cell->addWidget(widget, 0, alignment);
-  grid->addLayout(cell, row, column, row_span, column_span);
+  grid->addLayout(cell, row, column, 1, column_span);
 }
 
 QGridLayout* bare_grid(QWidget* owner) {
@@ -365,9 +367,10 @@ MainWindow::MainWindow() : units_(saved_units()) {
   }
   build_menus();
 
-  auto* central = new QWidget;
-  auto* grid = bare_grid(central);
-  grid->setColumnStretch(1, 1);
+  // The entries and tables scroll in their column, so a small window still leaves the chart
+  // a usable share of its width.
+  auto* left_column = new QWidget;
+  auto* grid = bare_grid(left_column);
   grid->setRowStretch(1, 1);
   place(grid, build_input_panel(), 0, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
   // The table panel with the step table of a process right below it.
@@ -379,10 +382,16 @@ MainWindow::MainWindow() : units_(saved_units()) {
   process_work_ = new ProcessWork(*this);
   stack->addWidget(process_work_->build_step_panel(), 0, Qt::AlignHCenter);
   place(grid, tables, 1, 0, kAround10, Qt::AlignTop | Qt::AlignHCenter);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(left_column);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the entries keep the tab order alone
+  auto* right_column = new QWidget;
   chart_frame_ = new QWidget;
   chart_frame_->setObjectName("frame_chart");
-  place(grid, chart_frame_, 0, 1, kAround10, {}, 1, 2);
-  setCentralWidget(central);
+  place(bare_grid(right_column), chart_frame_, 0, 0, kAround10);
+  setCentralWidget(new WindowColumns(scroll, right_column));
   chart_view_ = std::make_unique<ChartView>(chart_frame_);
   process_work_->build_menus(menuBar());
   chart_pointer_ = new ChartPointer(*this, *chart_view_);

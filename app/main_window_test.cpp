@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -39,6 +41,10 @@ namespace {
 
 class MainWindowTest : public WindowTest {
  protected:
+  // A widget's area in the coordinates of one of its ancestors.
+  static QRect area_in(const QWidget* widget, const QWidget* ancestor) {
+    return {widget->mapTo(ancestor, QPoint(0, 0)), widget->size()};
+  }
   QLineEdit* entry(const char* name) const { return find<QLineEdit>(name); }
   QLabel* label(const char* name) const { return find<QLabel>(name); }
   QTableView* tree() const { return find<QTableView>("tree"); }
@@ -134,8 +140,8 @@ TEST_F(MainWindowTest, StartsInPointModeWithTheStartupLabelsAndNothingElse) {
   EXPECT_EQ(window_->windowTitle(), "Kelvora - VArevodovavi");
   // Every panel lies inside the window and the table panel beside the chart, not over it.
   const QRect window_area = window_->rect();
-  const QRect table_panel = find<QWidget>("frame_text")->geometry();
-  const QRect chart_panel = find<QWidget>("frame_chart")->geometry();
+  const QRect table_panel = area_in(find<QWidget>("frame_text"), window_.get());
+  const QRect chart_panel = area_in(find<QWidget>("frame_chart"), window_.get());
   EXPECT_TRUE(window_area.contains(table_panel));
   EXPECT_TRUE(window_area.contains(chart_panel));
   EXPECT_FALSE(table_panel.intersects(chart_panel));
@@ -155,6 +161,51 @@ TEST_F(MainWindowTest, StartsInPointModeWithTheStartupLabelsAndNothingElse) {
   for (const auto& [name, text] : initial) {
     EXPECT_EQ(entry(name)->text(), text) << name;
   }
+}
+
+TEST_F(MainWindowTest, GivesTheChartHalfOfASmallWindowAndScrollsTheEntriesAndTables) {
+  const auto* scroll = window_->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  const QWidget* contents = scroll->widget();
+  const QWidget* chart = find<QWidget>("frame_chart");
+  const auto resize_window = [&](int width, int height) {
+    window_->resize(width, height);
+    QApplication::processEvents();
+  };
+  // At the default size nothing scrolls and the chart keeps the 875 px it had beside the fixed
+  // column (less the divider's few pixels).
+  resize_window(1450, 1000);
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+  EXPECT_GE(chart->width(), 865);
+  resize_window(800, 600);
+  EXPECT_GE(chart->width(), 0.45 * window_->width());
+  // Every widget of the left column lies whole inside the scrolled contents, and the scroll
+  // bars reach all of them; the table panel keeps its fixed size.
+  EXPECT_LE(contents->width(),
+            scroll->viewport()->width() + scroll->horizontalScrollBar()->maximum());
+  EXPECT_LE(contents->height(),
+            scroll->viewport()->height() + scroll->verticalScrollBar()->maximum());
+  for (const char* name : {"frame_inputs", "radio_point", "radio_process", "entry_alt",
+                           "entry_flow", "entry_T", "combo1", "entry_selected", "btn_point",
+                           "btn_process", "output_label", "frame_text", "tree", "output_energy"}) {
+    const QWidget* widget = find<QWidget>(name);
+    EXPECT_TRUE(contents->rect().contains(area_in(widget, contents))) << name;
+  }
+  EXPECT_EQ(find<QWidget>("frame_text")->size(), QSize(500, 360));
+  // A width the user drags the divider to stays when the window is resized.
+  auto* columns = window_->findChild<QSplitter*>();
+  ASSERT_NE(columns, nullptr);
+  QWidget* handle = columns->handle(1);
+  const QPoint grip = handle->rect().center();
+  const int left_before = scroll->width();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(handle, grip + QPoint(100, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(100, 0));
+  EXPECT_EQ(scroll->width(), left_before + 100);
+  resize_window(1000, 600);
+  EXPECT_EQ(scroll->width(), left_before + 100);
+  EXPECT_EQ(chart->width(), 1000 - columns->handleWidth() - scroll->width() - 20);
 }
 
 TEST_F(MainWindowTest, MenusHoldTheirEntriesInOrderWithMnemonicsAndShortcuts) {
