@@ -193,6 +193,13 @@ TEST_F(MainWindowTest, GivesTheChartHalfOfASmallWindowAndScrollsTheEntriesAndTab
     EXPECT_TRUE(contents->rect().contains(area_in(widget, contents))) << name;
   }
   EXPECT_EQ(find<QWidget>("frame_text")->size(), QSize(500, 360));
+  // The keyboard brings an entry outside the column's view into it.
+  QLineEdit* value = entry("entry_selected");
+  ASSERT_FALSE(scroll->viewport()->rect().contains(area_in(value, scroll->viewport())));
+  find<QWidget>("combo1")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(value->hasFocus());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(area_in(value, scroll->viewport())));
   // A width the user drags the divider to stays when the window is resized.
   auto* columns = window_->findChild<QSplitter*>();
   ASSERT_NE(columns, nullptr);
