@@ -14,7 +14,7 @@
 
 #include "app/pdf_inspection.hpp"
 #include "plotting/figure.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace kelvora {
 namespace {

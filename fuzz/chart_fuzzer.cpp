@@ -18,6 +18,7 @@
 
 #include "humigraph/chart.hpp"
 #include "hygrocalc/hygrocalc.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace {
 
@@ -148,7 +149,7 @@ void check_coordinates(const std::string& svg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plotting::start_text_support();
   return 0;
 }
 

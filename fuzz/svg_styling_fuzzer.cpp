@@ -15,6 +15,7 @@
 #include <string>
 
 #include "humigraph/chart.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace {
 
@@ -157,7 +158,7 @@ void check_chart_styling(const std::string& css, const std::u32string& codes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plotting::start_text_support();
   xmlInitParser();
   chart_svg();
   return 0;

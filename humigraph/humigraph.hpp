@@ -9,3 +9,4 @@
 #include "humigraph/models/curves.hpp"   // PsychroCurve, PsychroCurves
 #include "humigraph/models/parsers.hpp"  // load_config, load_zones
 #include "humigraph/models/styles.hpp"   // CurveStyle, LabelStyle, TickStyle, ZoneStyle
+#include "plotting/text_engine.hpp"      // start_text_support

@@ -8,7 +8,7 @@
 #include "plotting/draw_support.hpp"
 #include "plotting/figure.hpp"
 #include "plotting/markers.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {
@@ -326,7 +326,8 @@ bool Text::anchor_shown(const Canvas& canvas) const {
 
 Text::Placement Text::place(const Canvas& canvas) const {
   Placement placement;
-  placement.layout = layout_text(text_, props_.fontsize, props_.fontweight, props_.ha);
+  placement.layout = owning_axes(*this).figure().text_engine().layout(text_, props_.fontsize,
+                                                                      props_.fontweight, props_.ha);
   placement.angle = props_.rotation;
   const Point anchor = anchor_pt(canvas);
   const Bbox& box = placement.layout.box;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plotting/figure.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {
@@ -21,7 +21,7 @@ struct PointFigure : ::testing::Test {
 using TextGeometry = PointFigure;
 
 TEST_F(TextGeometry, AlignsTheTextBoxOnItsAnchor) {
-  const TextLayout layout = layout_text("Label 42", 10, FontWeight::Normal);
+  const TextLayout layout = program_text_engine().layout("Label 42", 10, FontWeight::Normal);
   const double width = layout.box.width();
   const double height = layout.box.height();
   struct Case {

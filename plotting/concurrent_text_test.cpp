@@ -12,7 +12,7 @@
 
 #include "plotting/figure.hpp"
 #include "plotting/output.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "plotting/output.hpp"
 #include "plotting/output_formats.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {
@@ -37,6 +38,10 @@ Figure::Figure(double width_in, double height_in, double dpi, std::optional<Colo
     : facecolor_(facecolor) {
   set_size_inches(width_in, height_in);
   set_dpi(dpi);
+}
+
+const TextEngine& Figure::text_engine() const {
+  return text_engine_ ? *text_engine_ : program_text_engine();
 }
 
 void Figure::set_size_inches(double width_in, double height_in) {

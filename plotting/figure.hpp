@@ -15,13 +15,15 @@
 namespace plotting {
 
 struct OutputFormat;
+class TextEngine;
 
 // A page of a size in inches at a resolution, owning its axes. Typical use:
 //   Figure figure(6, 4);
 //   Axes& axes = figure.add_axes();
 //   axes.plot(xs, ys, {{"color", "red"}, {"lw", 2}, {"label", "supply"}});
 //   figure.save("chart.png", {{"dpi", 300}, {"bbox_inches", "tight"}});
-// Text needs a QGuiApplication; a program without one gets an offscreen one on first use.
+// Text is measured and drawn with the figure's text engine: the one it was given, else the
+// program's (see start_text_support() in text_engine.hpp).
 class Figure {
  public:
   // A figure of width × height inches; facecolor absent gives a transparent face.
@@ -48,6 +50,13 @@ class Figure {
   const std::optional<Color>& facecolor() const { return facecolor_; }
   // Sets the face colour; absent draws no face (transparent).
   void set_facecolor(std::optional<Color> facecolor) { facecolor_ = facecolor; }
+
+  // The engine the figure's text is measured and drawn with.
+  const TextEngine& text_engine() const;
+  // Measures and draws the figure's text with another engine; none: the program's.
+  void set_text_engine(std::shared_ptr<const TextEngine> engine) {
+    text_engine_ = std::move(engine);
+  }
 
   // Adds an axes at a position in figure fractions.
   Axes& add_axes(AxesRect rect = {});
@@ -86,6 +95,7 @@ class Figure {
   double dpi_;
   std::optional<Color> facecolor_;
   std::vector<std::unique_ptr<Axes>> axes_;
+  std::shared_ptr<const TextEngine> text_engine_;
 };
 
 }  // namespace plotting

@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "plotting/painter_renderer.hpp"
-#include "plotting/text_layout.hpp"
 
 namespace plotting {
 
@@ -92,7 +91,7 @@ const QImage& FigureView::picture() {
   if (shown) {
     const Canvas on = page();
     QPainter painter(&picture_);
-    PainterRenderer renderer(painter, program_text_engine(), on.dpi / 72.0);
+    PainterRenderer renderer(painter, shown->text_engine(), on.dpi / 72.0);
     shown->draw(renderer, on, !opaque_face);
   }
   return picture_;

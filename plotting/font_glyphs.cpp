@@ -12,7 +12,7 @@
 
 #include "plotting/font_files.hpp"
 #include "plotting/qt_fonts.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {

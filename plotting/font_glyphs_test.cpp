@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {
@@ -44,7 +44,7 @@ TEST(FontGlyphsTest, OrdinaryTextComesBackAsItsOwnCharactersWhereTheLayoutPutsTh
       EXPECT_GT(glyphs[i].position.x, glyphs[i - 1].position.x);
       EXPECT_EQ(glyphs[i].position.y, 0.0);
     }
-    EXPECT_LT(glyphs.back().position.x, text_advance(c.text, c.face, 1.0));
+    EXPECT_LT(glyphs.back().position.x, program_text_engine().advance(c.text, c.face, 1.0));
   }
 }
 

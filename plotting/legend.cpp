@@ -4,7 +4,8 @@
 #include "plotting/artists.hpp"
 #include "plotting/axes.hpp"
 #include "plotting/draw_support.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/figure.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 struct Legend::Layout {
@@ -84,13 +85,14 @@ Legend::Layout Legend::layout(const Axes& owner, const Canvas& canvas) const {
   const std::size_t rows = (items.size() + columns - 1) / columns;
   const double handle_width = props_.handlelength * fs;
   const double handle_height = 0.7 * fs;
-  const LineMetrics metrics = line_metrics(FontFace::Regular);
+  const TextEngine& text = owner.figure().text_engine();
+  const LineMetrics metrics = text.line_metrics(FontFace::Regular);
   const double row_height = std::max(handle_height, (metrics.ascent + metrics.descent) * fs);
 
   std::vector<double> column_widths(columns, 0.0);
   std::vector<double> label_widths;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const double width = layout_text(items[i]->legend_label(), fs, FontWeight::Normal).box.width();
+    const double width = text.layout(items[i]->legend_label(), fs, FontWeight::Normal).box.width();
     label_widths.push_back(width);
     const std::size_t column = i / std::max<std::size_t>(rows, 1);
     column_widths[column] =
@@ -103,7 +105,7 @@ Legend::Layout Legend::layout(const Axes& owner, const Canvas& canvas) const {
       rows * row_height + (rows > 0 ? (rows - 1) * props_.labelspacing * fs : 0);
   double title_height = 0.0;
   if (!props_.title.empty()) {
-    const Bbox title_box = layout_text(props_.title, fs, FontWeight::Normal).box;
+    const Bbox title_box = text.layout(props_.title, fs, FontWeight::Normal).box;
     title_height = title_box.height() + props_.labelspacing * fs;
     content_width = std::max(content_width, title_box.width());
   }

@@ -15,7 +15,7 @@
 
 #include "plotting/output.hpp"
 #include "plotting/qt_fonts.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {
@@ -256,7 +256,7 @@ void require_drawable_size(double width_px, double height_px, double dpi) {
 }  // namespace
 
 QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool draw_face) {
-  const TextEngine& text = program_text_engine();
+  const TextEngine& text = figure.text_engine();
   const Canvas page = figure.canvas(dpi);
   const Bbox region = crop.value_or(Bbox{0, 0, page.width_pt, page.height_pt});
   const double scale = dpi / 72.0;
@@ -282,7 +282,7 @@ QImage render_image(const Figure& figure, double dpi, const Crop& crop, bool dra
 }
 
 std::string render_pdf(const Figure& figure, const Crop& crop, bool draw_face) {
-  const TextEngine& text = program_text_engine();
+  const TextEngine& text = figure.text_engine();
   // Device units of a PDF page; fine enough that positions keep the layout's precision.
   constexpr int kPdfResolution = 7200;
   const Canvas page = figure.canvas(kPdfResolution);

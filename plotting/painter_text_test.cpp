@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "plotting/painter_renderer.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {
@@ -63,8 +63,8 @@ QImage paint_run(const TextLayout& layout, std::size_t index) {
 // advances exactly as the layout (and so the SVG) does, at every size.
 TEST(PainterText, RunsAreInkedWhereTheLayoutPlacesThem) {
   for (const double size : {6.0, 7.2, 9.6, 10.8, 14.0}) {
-    const TextLayout layout =
-        layout_text("Humidity ratio $w, g_w / kg_{da}$ at 25 $°C$", size, FontWeight::Normal);
+    const TextLayout layout = program_text_engine().layout(
+        "Humidity ratio $w, g_w / kg_{da}$ at 25 $°C$", size, FontWeight::Normal);
     for (std::size_t i = 0; i < layout.runs.size(); ++i) {
       const GlyphRun& run = layout.runs[i];
       if (run.text.find_first_not_of(' ') == std::string::npos) continue;

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "plotting/output.hpp"
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {

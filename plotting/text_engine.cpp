@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRawFont>
 #include <QString>
@@ -33,6 +34,17 @@ std::size_t index_of(FontFace face) {
 
 QString to_qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void require_gui_application() {
+  if (QCoreApplication::instance() == nullptr) {
+    throw FontError(
+        "Text needs a QGuiApplication: call plotting::start_text_support() at the program's "
+        "start, or make the program's own application before drawing");
+  }
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    throw FontError("Text needs a QGuiApplication, but the program made a QCoreApplication");
+  }
 }
 
 }  // namespace
@@ -118,6 +130,29 @@ const ShapedText& TextEngine::shaped(std::string_view text, FontFace face) const
 QRawFont TextEngine::raw_font(FontFace face) const {
   // Resolved for the 72-dpi surface, as the layout's fonts are: the same face and glyphs.
   return QRawFont::fromFont(QFont(qt_font(face, kReferenceSize), &state_->surface));
+}
+
+const TextEngine& program_text_engine() {
+  static const TextEngine* engine = [] {
+    require_gui_application();
+    // Never destroyed: the program's own application object may be gone before static
+    // destructors run.
+    return new TextEngine();
+  }();
+  return *engine;
+}
+
+const TextEngine& start_text_support() {
+  if (QCoreApplication::instance() == nullptr) {
+    // Qt's offscreen platform unless the environment names another: no display needed.
+    static int argc = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? 3 : 1;
+    static char name[] = "kelvora";
+    static char platform_option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platform_option, platform, nullptr};
+    new QGuiApplication(argc, argv);  // kept to the end: the toolkit's statics need it
+  }
+  return program_text_engine();
 }
 
 }  // namespace plotting

@@ -83,4 +83,17 @@ class TextEngine {
   std::unique_ptr<State> state_;
 };
 
+// The program's text engine (kDejaVuSans), which a figure uses unless it was given another; made
+// on first use. Throws FontError when the program has no QGuiApplication yet or the fonts are
+// missing.
+const TextEngine& program_text_engine();
+
+// The one place where the drawing code makes a Qt application. A program without one of its own
+// (the command-line tools, the Python module, tests and benchmarks) calls it once, on its main
+// thread, before it lays out or draws any text: it makes a QGuiApplication on Qt's offscreen
+// platform (unless QT_QPA_PLATFORM names another), so that text is measured and drawn without a
+// display, and loads the program's fonts. A program with its own QGuiApplication or QApplication
+// (the window) need not call it. Answers the program's text engine; throws FontError.
+const TextEngine& start_text_support();
+
 }  // namespace plotting

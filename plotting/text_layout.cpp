@@ -1,13 +1,12 @@
-#include "plotting/text_layout.hpp"
-
-#include <QGuiApplication>
-
+// The layout of texts: lines, math runs and scripts, measured by the engine.
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "plotting/text_engine.hpp"
 
 namespace plotting {
 namespace {
@@ -16,22 +15,6 @@ constexpr double kLineSpacing = 1.2;  // baseline distance in font sizes
 constexpr double kScriptScale = 0.7;
 constexpr double kSubscriptShift = -0.25;  // in font sizes of the surrounding text
 constexpr double kSuperscriptShift = 0.38;
-
-void ensure_application() {
-  if (QCoreApplication::instance() != nullptr) {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-      throw FontError("Text needs a QGuiApplication, but the program made a QCoreApplication");
-    }
-    return;
-  }
-  // Only a program without any Qt application gets here (tools, tests): draw off screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "plotting";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* application = new QGuiApplication(argc, argv);
-  (void)application;
-}
 
 FontFace with_weight(bool italic, FontWeight weight) {
   if (weight == FontWeight::Bold) return italic ? FontFace::BoldItalic : FontFace::Bold;
@@ -213,32 +196,6 @@ double line_shift(HAlign ha, double line_width, double block_width) {
 }
 
 }  // namespace
-
-const TextEngine& program_text_engine() {
-  static const TextEngine* engine = [] {
-    ensure_application();
-    // Never destroyed: the program's own application object may be gone before static
-    // destructors run.
-    return new TextEngine();
-  }();
-  return *engine;
-}
-
-void ensure_text_support() {
-  program_text_engine();
-}
-
-LineMetrics line_metrics(FontFace face) {
-  return program_text_engine().line_metrics(face);
-}
-
-double text_advance(std::string_view text, FontFace face, double size) {
-  return program_text_engine().advance(text, face, size);
-}
-
-TextLayout layout_text(std::string_view text, double size, FontWeight weight, HAlign ha) {
-  return program_text_engine().layout(text, size, weight, ha);
-}
 
 TextLayout TextEngine::layout(std::string_view text, double size, FontWeight weight,
                               HAlign ha) const {

@@ -1,9 +1,11 @@
-#include "plotting/text_layout.hpp"
+#include "plotting/text_engine.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
+#include "plotting/figure.hpp"
 #include "plotting/font_files.hpp"
 
 namespace plotting {
@@ -12,7 +14,7 @@ namespace {
 // The faces come from the system's font configuration; a style it lacks is looked for in the
 // family's data directory, and what is found nowhere is named.
 TEST(FontFiles, FoundThroughTheFontConfigurationOrNamedWhenMissing) {
-  ensure_text_support();
+  start_text_support();
   constexpr std::array<FontStyleFile, 2> dejavu{
       {{"Book", "DejaVuSans.ttf"}, {"Bold Oblique", "DejaVuSans-BoldOblique.ttf"}}};
   EXPECT_EQ(missing_font_files("DejaVu Sans", "dejavu", dejavu), "");
@@ -26,18 +28,45 @@ TEST(FontFiles, FoundThroughTheFontConfigurationOrNamedWhenMissing) {
 }
 
 TEST(TextLayout, WidthsScaleWithTheFontSize) {
-  const double at_10 = text_advance("Humidity 42", FontFace::Regular, 10);
+  const double at_10 = program_text_engine().advance("Humidity 42", FontFace::Regular, 10);
   EXPECT_GT(at_10, 40);
   EXPECT_LT(at_10, 80);
-  EXPECT_NEAR(text_advance("Humidity 42", FontFace::Regular, 25), at_10 * 2.5, 1e-9);
-  EXPECT_GT(text_advance("Humidity 42", FontFace::Bold, 10), at_10);
+  EXPECT_NEAR(program_text_engine().advance("Humidity 42", FontFace::Regular, 25), at_10 * 2.5,
+              1e-9);
+  EXPECT_GT(program_text_engine().advance("Humidity 42", FontFace::Bold, 10), at_10);
+}
+
+// A figure measures its text with the engine it was given, else with the program's.
+TEST(TextEngine, AFigureMeasuresItsTextWithTheEngineItWasGiven) {
+  constexpr FontChoice kLiberationSans{"Liberation Sans",
+                                       "liberation2",
+                                       {{{"Regular", "LiberationSans-Regular.ttf"},
+                                         {"Italic", "LiberationSans-Italic.ttf"},
+                                         {"Bold", "LiberationSans-Bold.ttf"},
+                                         {"Bold Italic", "LiberationSans-BoldItalic.ttf"}}}};
+  const auto width_on = [](Figure& figure) {
+    Axes& axes = figure.add_axes();
+    return axes.text(0.5, 0.5, "Humidity 42", {{"fontsize", 10}})
+        ->extent_pt(figure.canvas())
+        .width();
+  };
+  Figure given(4, 3);
+  given.set_text_engine(std::make_shared<const TextEngine>(kLiberationSans));
+  Figure unset(4, 3);
+  // Liberation Sans has Helvetica's widths (its AFM, thousandths of the size): H 722, u 556,
+  // m 833, i 222, d 556, t 278, y 500, space 278, 4 556, 2 556; "Humidity 42" is 5.279 sizes.
+  EXPECT_NEAR(width_on(given), 52.79, 0.3);
+  EXPECT_DOUBLE_EQ(width_on(unset),
+                   program_text_engine().advance("Humidity 42", FontFace::Regular, 10));
+  EXPECT_GT(width_on(unset), 56.0) << "DejaVu Sans is the wider family";
 }
 
 TEST(TextLayout, PlainTextIsOneRunWithTheLineBox) {
-  const TextLayout layout = layout_text("Dry bulb", 10, FontWeight::Normal);
+  const TextLayout layout = program_text_engine().layout("Dry bulb", 10, FontWeight::Normal);
   ASSERT_EQ(layout.runs.size(), 1u);
   EXPECT_EQ(layout.runs[0].face, FontFace::Regular);
-  EXPECT_NEAR(layout.box.width(), text_advance("Dry bulb", FontFace::Regular, 10), 1e-9);
+  EXPECT_NEAR(layout.box.width(), program_text_engine().advance("Dry bulb", FontFace::Regular, 10),
+              1e-9);
   EXPECT_LT(layout.box.y0(), 0);
   EXPECT_GT(layout.box.y1(), 0);
 }
@@ -51,7 +80,7 @@ struct RunShape {
 
 void expect_runs(const std::string& text, const std::vector<RunShape>& expected) {
   SCOPED_TRACE(text);
-  const TextLayout layout = layout_text(text, 10, FontWeight::Normal);
+  const TextLayout layout = program_text_engine().layout(text, 10, FontWeight::Normal);
   ASSERT_EQ(layout.runs.size(), expected.size());
   double pen = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -88,7 +117,7 @@ TEST(TextLayout, UnpairedDollarsStayPlainText) {
 }
 
 TEST(TextLayout, BoldTextUsesBoldFaces) {
-  const TextLayout layout = layout_text("T $x$", 10, FontWeight::Bold);
+  const TextLayout layout = program_text_engine().layout("T $x$", 10, FontWeight::Bold);
   ASSERT_EQ(layout.runs.size(), 2u);
   EXPECT_EQ(layout.runs[0].face, FontFace::Bold);
   EXPECT_EQ(layout.runs[1].face, FontFace::BoldItalic);
@@ -96,7 +125,7 @@ TEST(TextLayout, BoldTextUsesBoldFaces) {
 
 TEST(TextLayout, LinesStackDownwardsAndAlignAmongThemselves) {
   const TextLayout layout =
-      layout_text("wide first line\nend", 10, FontWeight::Normal, HAlign::Right);
+      program_text_engine().layout("wide first line\nend", 10, FontWeight::Normal, HAlign::Right);
   ASSERT_EQ(layout.runs.size(), 2u);
   EXPECT_NEAR(layout.runs[1].offset.y, -12.0, 1e-9);
   EXPECT_NEAR(layout.runs[1].offset.x + layout.runs[1].advance, layout.runs[0].advance, 1e-9);

@@ -80,6 +80,8 @@ std::optional<Json> optional_json(const py::object& value) {
 
 std::unique_ptr<Humigraph> create(const py::object& config, const py::object& zones,
                                   bool use_unit_system_si) {
+  // The module's entry to drawing: Python has no Qt application of its own.
+  plotting::start_text_support();
   std::optional<humigraph::RecordSource<humigraph::ChartZones>> extra_zones;
   if (!zones.is_none()) extra_zones = record_source<humigraph::ChartZones>(zones, "zones");
   return std::make_unique<Humigraph>(Humigraph::create(

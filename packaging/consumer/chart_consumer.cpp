@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: chart_consumer OUT.svg\n";
     return 2;
   }
+  plotting::start_text_support();
   std::cout << humigraph::PATH_STYLES().string() << '\n';
   humigraph::Humigraph chart = humigraph::Humigraph::create("minimal");
   chart.plot_points_dbt_rh(humigraph::Json::parse(R"({"A": [25, 50]})"));

@@ -593,6 +593,7 @@ int run_chart_tool(const std::vector<std::string_view>& args, std::ostream& out,
   try {
     const ToolOptions options = parse_args(args);
     check_combination(options);
+    plotting::start_text_support();  // the tool has no Qt application of its own
     run(options, out, err);
     return 0;
   } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plotting/figure.hpp"
+#include "plotting/text_engine.hpp"
 
 namespace {
 
@@ -88,6 +89,7 @@ void draw_demo(plotting::Axes& axes) {
 int main(int argc, char** argv) {
   const std::filesystem::path directory = argc > 1 ? argv[1] : ".";
   try {
+    plotting::start_text_support();
     plotting::Figure figure(6, 4, 100);
     figure.set_gid("figure_demo");
     plotting::Axes& axes = figure.add_axes({0.08, 0.12, 0.8, 0.78});
