@@ -338,6 +338,15 @@ constexpr bool rows_match_registry() {
 }
 static_assert(rows_match_registry(), "family rows, FamilyKind and registry groups disagree");
 
+// A row left without a key, a check or a builder would fail only when it is reached.
+constexpr bool rows_are_complete() {
+  return std::all_of(kRows.begin(), kRows.end(), [](const FamilyRow& row) {
+    return row.curves && row.items && row.wanted && row.family_label && row.style &&
+           row.check_settings && row.add_work && row.build;
+  });
+}
+static_assert(rows_are_complete(), "every family row needs its keys, checks and builder");
+
 template <typename Key>
 std::vector<const FamilyRow*> rows_sorted_by(Key key) {
   std::vector<const FamilyRow*> rows;
