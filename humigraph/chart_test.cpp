@@ -553,29 +553,41 @@ TEST(HumigraphTest, OverlaysCanStandAboveEveryChartText) {
 TEST(HumigraphTest, AutoPlacedLabelsStayInsideAndClearOfEachOther) {
   const struct {
     const char* name;
+    const char* preset;
     Pair dry_bulb;
     Pair humidity;
     double altitude;
     std::vector<std::string> families_labelled;
+    bool si = true;
   } cases[] = {
       {"application",
+       "ashrae",
        {-10, 63},
        {0, 40},
        0,
        {"constant_rh", "constant_h", "constant_wbt", "constant_v"}},
-      {"narrow", {18, 28}, {5, 12}, 0, {"constant_rh", "constant_h", "constant_wbt"}},
+      {"narrow", "ashrae", {18, 28}, {5, 12}, 0, {"constant_rh", "constant_h", "constant_wbt"}},
       {"2500 m",
+       "ashrae",
        {-10, 55},
        {0, 30},
        2500,
        {"constant_rh", "constant_h", "constant_wbt", "constant_v"}},
+      // The window's limits in IP: -10…63 °C and 0…40 g/kg.
+      {"application in IP",
+       "ashrae_ip",
+       {14, 145},
+       {0, 280},
+       0,
+       {"constant_rh", "constant_h", "constant_wbt", "constant_v"},
+       false},
   };
   for (const auto& c : cases) {
-    auto config = load_config("ashrae");
+    auto config = load_config(c.preset);
     config->limits().set_range_temp_c(c.dry_bulb);
     config->limits().set_range_humidity_g_kg(c.humidity);
     config->limits().set_altitude_m(c.altitude);
-    Humigraph chart = Humigraph::create(config);
+    Humigraph chart = Humigraph::create(config, std::nullopt, c.si);
     plotting::Axes& ax = chart.plot();
     const plotting::Canvas canvas = chart.figure()->canvas();
     const plotting::Bbox frame = ax.box_pt(canvas);
@@ -619,6 +631,30 @@ TEST(HumigraphTest, AutoPlacedLabelsStayInsideAndClearOfEachOther) {
       }
     }
   }
+}
+
+// At the window's IP limits (14…145 °F, 0…280 gr/lb) the highest lines inside the box carry a
+// label as their SI counterparts do. By hand, h = 0.240 t + W (1061 + 0.444 t) Btu/lb: the
+// 70 Btu/lb line meets W = 0.04 at t = (70 - 42.44) / 0.2578 = 106.9 °F and the right edge at
+// W = 0.0313, so it crosses the box; the 95 °F wet-bulb line meets saturation at 95 °F, W = 0.0367.
+TEST(HumigraphTest, IpPresetLabelsTheHighLinesOfTheWindowsIpChart) {
+  auto config = load_config("ashrae_ip");
+  config->limits().set_range_temp_c({14, 145});
+  config->limits().set_range_humidity_g_kg({0, 280});
+  Humigraph chart = Humigraph::create(config, std::nullopt, false);
+  chart.plot();
+  const auto label_texts = [&](const std::string& family) {
+    std::vector<std::string> texts;
+    for (const auto& [id, item] : chart.artists().group(family)) {
+      if (!id.starts_with("label_") || id.starts_with("label_legend_")) continue;
+      texts.push_back(dynamic_cast<const plotting::Text&>(*artist_of(item.get())).text());
+    }
+    return texts;
+  };
+  const auto starts_with = [](const std::string& prefix) { return ::testing::StartsWith(prefix); };
+  EXPECT_THAT(label_texts("constant_h"),
+              ::testing::IsSupersetOf({starts_with("60 "), starts_with("70 ")}));
+  EXPECT_THAT(label_texts("constant_wbt"), ::testing::Contains(starts_with("95 ")));
 }
 
 int run(const std::string& command) {
