@@ -184,12 +184,12 @@ TEST_F(ChartZonesTest, InvalidZonesFail) {
 }
 
 TEST_F(ChartZonesTest, StartTemperatureReachesWhereTheLowerBoundMeetsSaturation) {
-  const double start = _adjust_temp_range_for_enthalpy({10, 30}, {20, 50}, SEA_LEVEL, 1);
+  const double start = _adjust_temp_range_for_enthalpy(hc::SI, {10, 30}, {20, 50}, SEA_LEVEL, 1);
   EXPECT_LE(hc::GetSatAirEnthalpy(start, SEA_LEVEL) / 1000, 10);
   EXPECT_GT(hc::GetSatAirEnthalpy(start + 2, SEA_LEVEL) / 1000, 10);
   EXPECT_EQ(std::fmod(20 - start, 2), 0);
-  EXPECT_EQ(_adjust_temp_range_for_volume({0.9, 1.0}, {0, 50}, SEA_LEVEL, 1), 0);
-  EXPECT_THROW(_adjust_temp_range_for_volume({0.9, 1.0}, {50, 50}, SEA_LEVEL, 1),
+  EXPECT_EQ(_adjust_temp_range_for_volume(hc::SI, {0.9, 1.0}, {0, 50}, SEA_LEVEL, 1), 0);
+  EXPECT_THROW(_adjust_temp_range_for_volume(hc::SI, {0.9, 1.0}, {50, 50}, SEA_LEVEL, 1),
                std::invalid_argument);
 }
 
@@ -208,12 +208,15 @@ TEST_F(ChartZonesTest, CrossingsOfStraightLinesAndRhCurves) {
   const PsychroCurve rh_curve({0, 1, 2}, {0, 1, 2}, style, {.internal_value = 50});
   const PsychroCurve line({0, 2}, {2, 0}, style, {.internal_value = 1});
   const auto sum = [](double x, double w) { return x + 1000 * w; };
-  EXPECT_EQ(_cross_rh_curve_with_rect_line(rh_curve, line, 2, sum), std::pair(1.0, 1.0));
+  EXPECT_EQ(_cross_rh_curve_with_rect_line(hc::SI, rh_curve, line, 2, sum), std::pair(1.0, 1.0));
   // A target beyond the curve's end prolongs its last segment.
   const PsychroCurve far_line({4, 6}, {6, 4}, style, {.internal_value = 1});
-  EXPECT_EQ(_cross_rh_curve_with_rect_line(rh_curve, far_line, 10, sum), std::pair(5.0, 5.0));
-  EXPECT_THROW(_cross_rh_curve_with_rect_line(rh_curve, line, 0, sum), std::invalid_argument);
-  EXPECT_THROW(_cross_rh_curve_with_rect_line(rh_curve, rh_curve, 2, sum), std::invalid_argument);
+  EXPECT_EQ(_cross_rh_curve_with_rect_line(hc::SI, rh_curve, far_line, 10, sum),
+            std::pair(5.0, 5.0));
+  EXPECT_THROW(_cross_rh_curve_with_rect_line(hc::SI, rh_curve, line, 0, sum),
+               std::invalid_argument);
+  EXPECT_THROW(_cross_rh_curve_with_rect_line(hc::SI, rh_curve, rh_curve, 2, sum),
+               std::invalid_argument);
 }
 
 TEST_F(ChartZonesTest, OverSaturatedRegionAtSeaLevel) {
