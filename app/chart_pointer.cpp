@@ -66,10 +66,6 @@ QFont readout_font() {
   return font;
 }
 
-double clamp_span(double span, double low, double high) {
-  return std::clamp(span, low, high);
-}
-
 // Moves [low, high] inside [world_low, world_high] without changing its width.
 void keep_inside(double& low, double& high, double world_low, double world_high) {
   if (low < world_low) {
@@ -166,9 +162,9 @@ ViewLimits zoomed(const ViewLimits& limits, const ProcessPoint& center, double f
   const ViewLimits& world = bounds.world;
   const double old_across = limits.dry_bulb_max - limits.dry_bulb_min;
   const double old_up = limits.hum_ratio_max - limits.hum_ratio_min;
-  const double across = clamp_span(old_across * factor, bounds.min_dry_bulb_span,
+  const double across = std::clamp(old_across * factor, bounds.min_dry_bulb_span,
                                    world.dry_bulb_max - world.dry_bulb_min);
-  const double up = clamp_span(old_up * factor, bounds.min_hum_ratio_span,
+  const double up = std::clamp(old_up * factor, bounds.min_hum_ratio_span,
                                world.hum_ratio_max - world.hum_ratio_min);
   // The centre keeps its fraction of the view.
   const double left = center.first - (center.first - limits.dry_bulb_min) * across / old_across;

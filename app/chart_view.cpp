@@ -29,15 +29,11 @@ constexpr double kProcessLabelLift = 0.5;  // g/kg above its marker, 7 times tha
 constexpr double kProcessZorder = plotting::zorder::kText + plotting::zorder::kLine / 10;
 constexpr double kProcessLabelZorder = plotting::zorder::kText + plotting::zorder::kText / 10;
 
-bool si(hygrocalc::UnitSystem units) {
-  return units == hygrocalc::UnitSystem::SI;
-}
-
 // "101.325 kPa at 0 m", "14.696 psi at 0 ft"
 std::string pressure_caption(const ChartPressure& air, hygrocalc::UnitSystem units) {
-  const double shown = si(units) ? air.pressure_pa / 1000 : air.pressure_pa;
-  return format_plain_number(round_to(shown, 3)) + (si(units) ? " kPa at " : " psi at ") +
-         format_plain_number(air.altitude_m) + (si(units) ? " m" : " ft");
+  const double shown = is_si(units) ? air.pressure_pa / 1000 : air.pressure_pa;
+  return format_plain_number(round_to(shown, 3)) + (is_si(units) ? " kPa at " : " psi at ") +
+         format_plain_number(air.altitude_m) + (is_si(units) ? " m" : " ft");
 }
 
 // Draws the "ashrae" ("ashrae_ip") chart at the given limits and pressure on the axes, with the
@@ -46,12 +42,12 @@ std::string pressure_caption(const ChartPressure& air, hygrocalc::UnitSystem uni
 humigraph::Humigraph draw_chart(plotting::Axes& axes, const ChartPressure& air,
                                 const ViewLimits& limits, hygrocalc::UnitSystem units) {
   std::shared_ptr<humigraph::ChartConfig> config =
-      humigraph::load_config(si(units) ? "ashrae" : "ashrae_ip");
+      humigraph::load_config(is_si(units) ? "ashrae" : "ashrae_ip");
   config->limits().set_range_temp_c({limits.dry_bulb_min, limits.dry_bulb_max});
   config->limits().set_range_humidity_g_kg({limits.hum_ratio_min, limits.hum_ratio_max});
-  const double pascals = si(units) ? air.pressure_pa : air.pressure_pa * kPascalsPerPsi;
+  const double pascals = is_si(units) ? air.pressure_pa : air.pressure_pa * kPascalsPerPsi;
   config->limits().set_pressure_kpa(pascals / 1000);
-  humigraph::Humigraph chart = humigraph::Humigraph::create(config, std::nullopt, si(units));
+  humigraph::Humigraph chart = humigraph::Humigraph::create(config, std::nullopt, is_si(units));
   chart.plot(&axes);
   axes.text({0.02, 0.97}, plotting::Coords::AxesFraction,
             "Pressure " + pressure_caption(air, units),
@@ -67,8 +63,8 @@ bool within_limits(const ProcessPoint& point, const ViewLimits& limits) {
 
 // "25 °C, 12.6 g/kg", "77 °F, 88.2 gr/lb"
 std::string point_caption(const ProcessPoint& point, hygrocalc::UnitSystem units) {
-  return format_plain_number(point.first) + (si(units) ? " °C, " : " °F, ") +
-         format_plain_number(round_to(point.second, 2)) + (si(units) ? " g/kg" : " gr/lb");
+  return format_plain_number(point.first) + (is_si(units) ? " °C, " : " °F, ") +
+         format_plain_number(round_to(point.second, 2)) + (is_si(units) ? " g/kg" : " gr/lb");
 }
 
 // Where a process label may sit around its marker, in order of preference: above left first, as
@@ -150,7 +146,7 @@ void draw_process(plotting::Figure& figure, plotting::Axes& axes,
         {dry_bulb}, {hum_ratio},
         {{"color", "red"}, {"marker", "o"}, {"linestyle", "none"}, {"zorder", kProcessZorder}});
     place_process_label(axes, figure, points[i], "P" + std::to_string(i + 1),
-                        si(units) ? 1.0 : kGrainsPerLbPerGramPerKg, placed);
+                        is_si(units) ? 1.0 : kGrainsPerLbPerGramPerKg, placed);
     dry_bulbs.push_back(dry_bulb);
     hum_ratios.push_back(hum_ratio);
   }
@@ -177,7 +173,7 @@ std::shared_ptr<plotting::Figure> new_chart_figure() {
 }  // namespace
 
 ViewLimits home_limits(hygrocalc::UnitSystem units) {
-  return si(units) ? kSiLimits : kIpLimits;
+  return is_si(units) ? kSiLimits : kIpLimits;
 }
 
 std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool process,
@@ -192,7 +188,7 @@ std::string outside_chart_notice(const std::vector<ProcessPoint>& points, bool p
   if (outside.empty()) return outside;
   const std::string subject = process ? outside : "the point " + outside;
   const std::string limits =
-      si(units) ? "-10 to 63 °C, 0 to 40 g/kg" : "14 to 145 °F, 0 to 280 gr/lb";
+      is_si(units) ? "-10 to 63 °C, 0 to 40 g/kg" : "14 to 145 °F, 0 to 280 gr/lb";
   return "outside the chart (" + limits + "), not drawn: " + subject;
 }
 
@@ -226,7 +222,7 @@ void ChartView::show_point(double dry_bulb, double rel_hum_percent, const ChartP
   };
   show_drawing(drawing, air, point_on_chart(dry_bulb, rel_hum_percent, air.pressure_pa, units),
                "Psychrometric chart at " + pressure_caption(air, units) + " with the point " +
-                   format_plain_number(dry_bulb) + (si(units) ? " °C, " : " °F, ") +
+                   format_plain_number(dry_bulb) + (is_si(units) ? " °C, " : " °F, ") +
                    format_plain_number(round_to(rel_hum_percent, 1)) + " % relative humidity");
 }
 

@@ -102,7 +102,6 @@ class ChartView {
   // Draws the chart shown again for the new limits (its lines generated for them); throws what
   // the chart library throws, the view staying as it was.
   void set_view_limits(const ViewLimits& limits);
-  void reset_view_limits() { set_view_limits(home_limits(units_)); }
 
  private:
   // Draws one chart at the given limits on an axes of a figure.

@@ -19,24 +19,20 @@ constexpr double kMinutesPerHour = 60.0;
 constexpr double kZeroCelsiusK = 273.15;
 constexpr double kKjPerKgKPerBtuPerLbF = 4.1868;
 
-bool si(UnitSystem units) {
-  return units == UnitSystem::SI;
-}
-
 // Specific heat of air in kJ/(kg·K) at the mean temperature (°C) and the pressure (Pa); in IP
 // in Btu/(lb·°F) at °F and psi.
 double specific_heat(UnitSystem units, double mean_temperature, double pressure) {
   const double kelvin =
       convert_temperature(units, UnitSystem::SI, mean_temperature) + kZeroCelsiusK;
-  const double pascals = si(units) ? pressure : pressure * kPascalsPerPsi;
+  const double pascals = is_si(units) ? pressure : pressure * kPascalsPerPsi;
   const double cp = airprops::PropsSI("Cpmass", "T", kelvin, "P", pascals, "Air");
   const double kj = round_to(cp, 4) / 1000.0;
-  return si(units) ? kj : kj / kKjPerKgKPerBtuPerLbF;
+  return is_si(units) ? kj : kj / kKjPerKgKPerBtuPerLbF;
 }
 
 // kW to two decimals; Btu/h to whole units.
 int power_decimals(UnitSystem units) {
-  return si(units) ? 2 : 0;
+  return is_si(units) ? 2 : 0;
 }
 
 bool has_sign_conflict(double hum_ratio_change, const TableValue& latent) {
@@ -118,8 +114,8 @@ double process_mass_flow(const PropertyData& data, double flow_rate, UnitSystem 
   const double density_first = numeric_cell(data, kDensityRow, 0);
   const double density_last = numeric_cell(data, kDensityRow, points - 1);
   const double mean_density = (density_first + density_last) / 2.0;
-  return si(units) ? mean_density * flow_rate / kSecondsPerHour
-                   : mean_density * flow_rate * kMinutesPerHour;
+  return is_si(units) ? mean_density * flow_rate / kSecondsPerHour
+                      : mean_density * flow_rate * kMinutesPerHour;
 }
 
 EnergyBalance step_balance(const PropertyData& data, std::size_t from, std::size_t to,
@@ -186,12 +182,12 @@ std::string energy_label_text(const EnergyBalance& balance) {
 
 std::string power_figure(UnitSystem units, const TableValue& power) {
   const auto* btu_per_hour = std::get_if<double>(&power);
-  return si(units) || btu_per_hour == nullptr ? format_value(power)
-                                              : format_plain_number(*btu_per_hour);
+  return is_si(units) || btu_per_hour == nullptr ? format_value(power)
+                                                 : format_plain_number(*btu_per_hour);
 }
 
 std::string power_text(UnitSystem units, const TableValue& power) {
-  if (si(units)) return format_value(power) + " KW";
+  if (is_si(units)) return format_value(power) + " KW";
   const auto* btu_per_hour = std::get_if<double>(&power);
   if (btu_per_hour == nullptr) return format_value(power) + " Btu/h";
   const double kw = round_to(*btu_per_hour * kWattsPerBtuPerHour / 1000.0, 2) + 0.0;
@@ -201,13 +197,13 @@ std::string power_text(UnitSystem units, const TableValue& power) {
 }
 
 std::string energy_label_text(const EnergyBalance& balance, UnitSystem units) {
-  if (si(units)) return energy_label_text(balance);
+  if (is_si(units)) return energy_label_text(balance);
   return "Energy (total) " + power_text(units, balance.total) + "\n (sensible) " +
          power_text(units, balance.sensible) + "\n (latent) " + power_text(units, balance.latent);
 }
 
 std::string power_unit(UnitSystem units) {
-  return si(units) ? "kW" : "Btu/h";
+  return is_si(units) ? "kW" : "Btu/h";
 }
 
 }  // namespace kelvora

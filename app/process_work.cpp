@@ -135,10 +135,6 @@ ChartBox shr_box(const ViewLimits& limits) {
   return {limits.dry_bulb_min, limits.dry_bulb_max, limits.hum_ratio_max};
 }
 
-bool is_si(UnitSystem units) {
-  return units == UnitSystem::SI;
-}
-
 }  // namespace
 
 ProcessWork::ProcessWork(MainWindow& window) : QObject(&window), window_(window) {
@@ -551,7 +547,6 @@ void ProcessWork::apply_state() {
     if (results.points.empty()) {
       return;
     }
-    window_.point_altitudes_.clear();
     for (const PointSpec& point : state.points) {
       window_.point_altitudes_.push_back(altitude_of(point, units));
     }

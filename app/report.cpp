@@ -10,6 +10,7 @@
 #include "app/pdf_document.hpp"
 #include "app/product_info.hpp"
 #include "app/state_point.hpp"
+#include "app/unit_conversion.hpp"
 #include "plotting/file_output.hpp"
 
 namespace kelvora {
@@ -136,10 +137,6 @@ void draw_table(PDF& pdf, const PropertyData& data) {
     draw_block(pdf, data, first, std::min(points, first + kPointsPerBlock - 1));
     first += kPointsPerBlock;
   } while (first <= points);
-}
-
-bool is_si(hygrocalc::UnitSystem units) {
-  return units == hygrocalc::UnitSystem::SI;
 }
 
 std::string flow_unit(hygrocalc::UnitSystem units) {

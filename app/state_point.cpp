@@ -148,14 +148,9 @@ StatePoint from_rel_hum(UnitSystem u, double Tdb, double rel_hum_percent, double
   return {P, Tdb, Twb, rel_hum * 100, Tdp, w, h, v};
 }
 
-// The humidity ratio comes from the moist-air enthalpy relation itself, without the library's
-// clamp, so an enthalpy below that of dry air reaches the library as a negative humidity ratio.
+// An enthalpy below that of dry air reaches the library as a negative humidity ratio.
 StatePoint from_enthalpy(UnitSystem u, double Tdb, double h, double P) {
-  const double w = u == UnitSystem::SI
-                       ? (h - hygrocalc::CP_DRY_AIR_SI * Tdb) /
-                             (hygrocalc::H_VAPOUR_AT_ZERO_SI + hygrocalc::CP_VAPOUR_SI * Tdb)
-                       : (h - hygrocalc::CP_DRY_AIR_IP * Tdb) /
-                             (hygrocalc::H_VAPOUR_AT_ZERO_IP + hygrocalc::CP_VAPOUR_IP * Tdb);
+  const double w = hum_ratio_from_enthalpy(u, Tdb, h);
   const double RH = hygrocalc::GetRelHumFromHumRatio(u, Tdb, w, P) * 100;
   const double Twb = hygrocalc::GetTWetBulbFromHumRatio(u, Tdb, w, P);
   const double Tdp = hygrocalc::GetTDewPointFromHumRatio(u, Tdb, w, P);
@@ -331,6 +326,14 @@ double parse_entry(const EntryField& field, std::string_view text) {
   }
   // "-0" is zero, not a negative zero that would print as "-0.0".
   return negative ? 0.0 - magnitude : magnitude;
+}
+
+double hum_ratio_from_enthalpy(hygrocalc::UnitSystem units, double dry_bulb, double enthalpy) {
+  return units == UnitSystem::SI
+             ? (enthalpy - hygrocalc::CP_DRY_AIR_SI * dry_bulb) /
+                   (hygrocalc::H_VAPOUR_AT_ZERO_SI + hygrocalc::CP_VAPOUR_SI * dry_bulb)
+             : (enthalpy - hygrocalc::CP_DRY_AIR_IP * dry_bulb) /
+                   (hygrocalc::H_VAPOUR_AT_ZERO_IP + hygrocalc::CP_VAPOUR_IP * dry_bulb);
 }
 
 double pressure_from_altitude_text(std::string_view altitude_text) {

@@ -78,6 +78,11 @@ double pressure_from_altitude_text(std::string_view altitude_text);
 // The same from an altitude in m (ft), in Pa (psi); messages name the given field.
 double standard_pressure(hygrocalc::UnitSystem units, const EntryField& field, double altitude);
 
+// The humidity ratio (kg/kg, lb/lb) of air of dry bulb `dry_bulb` and enthalpy `enthalpy`
+// (kJ/kg, Btu/lb), from the enthalpy relation itself, without the library's clamp: an enthalpy
+// below that of dry air gives a negative humidity ratio.
+double hum_ratio_from_enthalpy(hygrocalc::UnitSystem units, double dry_bulb, double enthalpy);
+
 // The second property of an evaluation, in the order of kKinds.
 enum class SecondProperty { WetBulb, RelHum, Enthalpy, HumRatio, DewPoint };
 

@@ -10,21 +10,8 @@
 namespace kelvora {
 namespace {
 
-bool si(UnitSystem units) {
-  return units == UnitSystem::SI;
-}
-
-// The enthalpy relation solved for the humidity ratio, without the library's clamp, as the
-// evaluator's enthalpy kind does.
-double hum_ratio_of_enthalpy(UnitSystem units, double dry_bulb, double enthalpy_shown) {
-  return si(units) ? (enthalpy_shown - hygrocalc::CP_DRY_AIR_SI * dry_bulb) /
-                         (hygrocalc::H_VAPOUR_AT_ZERO_SI + hygrocalc::CP_VAPOUR_SI * dry_bulb)
-                   : (enthalpy_shown - hygrocalc::CP_DRY_AIR_IP * dry_bulb) /
-                         (hygrocalc::H_VAPOUR_AT_ZERO_IP + hygrocalc::CP_VAPOUR_IP * dry_bulb);
-}
-
 double enthalpy_of_hum_ratio(UnitSystem units, double dry_bulb, double hum_ratio) {
-  return si(units)
+  return is_si(units)
              ? hygrocalc::CP_DRY_AIR_SI * dry_bulb +
                    hum_ratio * (hygrocalc::H_VAPOUR_AT_ZERO_SI + hygrocalc::CP_VAPOUR_SI * dry_bulb)
              : hygrocalc::CP_DRY_AIR_IP * dry_bulb +
@@ -36,21 +23,21 @@ double enthalpy_of_hum_ratio(UnitSystem units, double dry_bulb, double hum_ratio
 
 double convert_temperature(UnitSystem from, UnitSystem to, double value) {
   if (from == to) return value;
-  return si(from) ? value * 1.8 + 32 : (value - 32) / 1.8;
+  return is_si(from) ? value * 1.8 + 32 : (value - 32) / 1.8;
 }
 
 double convert_altitude(UnitSystem from, UnitSystem to, double value) {
   if (from == to) return value;
-  return si(from) ? value / kMetresPerFoot : value * kMetresPerFoot;
+  return is_si(from) ? value / kMetresPerFoot : value * kMetresPerFoot;
 }
 
 double convert_flow(UnitSystem from, UnitSystem to, double value) {
   if (from == to) return value;
-  return si(from) ? value / kCubicMetresPerHourPerCfm : value * kCubicMetresPerHourPerCfm;
+  return is_si(from) ? value / kCubicMetresPerHourPerCfm : value * kCubicMetresPerHourPerCfm;
 }
 
 double shown_hum_ratio_scale(UnitSystem units) {
-  return si(units) ? 1000.0 : 7000.0;
+  return is_si(units) ? 1000.0 : 7000.0;
 }
 
 double convert_second_value(UnitSystem from, UnitSystem to, SecondProperty property,
@@ -66,7 +53,7 @@ double convert_second_value(UnitSystem from, UnitSystem to, SecondProperty prope
       return value / shown_hum_ratio_scale(from) * shown_hum_ratio_scale(to);
     case SecondProperty::Enthalpy:
       return enthalpy_of_hum_ratio(to, convert_temperature(from, to, dry_bulb),
-                                   hum_ratio_of_enthalpy(from, dry_bulb, value));
+                                   hum_ratio_from_enthalpy(from, dry_bulb, value));
   }
   return value;
 }

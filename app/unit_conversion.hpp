@@ -12,6 +12,10 @@ namespace kelvora {
 
 using hygrocalc::UnitSystem;
 
+inline bool is_si(UnitSystem units) {
+  return units == UnitSystem::SI;
+}
+
 inline constexpr double kMetresPerFoot = 0.3048;
 // 1 cfm = 1 ft³/min = 0.3048³ × 60 m³/h.
 inline constexpr double kCubicMetresPerHourPerCfm = 0.3048 * 0.3048 * 0.3048 * 60;

@@ -26,8 +26,7 @@ enum class FamilyKind { dry_bulb, humidity_ratio, relative_humidity, enthalpy, v
 // What a builder reads: the configuration, the chart so far (pressure, saturation line) and,
 // when the saturation line starts below the bottom edge, the dry bulb where it crosses it.
 struct FamilyInputs {
-  // Not const: the enthalpy builder restyles its lines for a negative label position.
-  ChartConfig& config;
+  const ChartConfig& config;
   const HumigraphModel& chart;
   std::optional<double> dbt_min_seen;
   // The configuration's own style records named by the row, shared by the curves.
