@@ -1,9 +1,9 @@
 #include "humigraph/weather_overlay.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "humigraph/artist_item.hpp"
@@ -148,15 +148,12 @@ void plot_states_scatter(Humigraph& chart, const std::vector<Pair>& points, cons
 void add_zone_hours_to_legend(Humigraph& chart, const std::vector<ZoneHours>& hours) {
   plotting::Axes& ax = chart.axes();
   for (const ZoneHours& zone : hours) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s: %zu h (%.1f %%)", zone.label.c_str(), zone.hours,
-                  zone.share);
+    const std::string text = fmt::format("{}: {} h ({:.1f} %)", zone.label, zone.hours, zone.share);
     // An empty rectangle that only the legend shows.
     register_artist(
         chart, make_item_gid("weather_zone", std::nullopt, zone.label),
-        ax.add_rectangle(
-            {chart.config().dbt_min(), chart.config().w_min()}, 0, 0,
-            {{"facecolor", "none"}, {"edgecolor", "#555555"}, {"label", std::string(text)}}));
+        ax.add_rectangle({chart.config().dbt_min(), chart.config().w_min()}, 0, 0,
+                         {{"facecolor", "none"}, {"edgecolor", "#555555"}, {"label", text}}));
   }
 }
 

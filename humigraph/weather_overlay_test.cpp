@@ -4,6 +4,10 @@
 
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "humigraph/artist_item.hpp"
 
 namespace humigraph {
 namespace {
@@ -55,6 +59,20 @@ TEST(WeatherOverlayTest, CellsInTheSvgOnlyWhereHoursAre) {
   EXPECT_EQ(cells, (std::set<std::string>{"weather_cell_3_2", "weather_cell_10_5"}));
   EXPECT_NE(svg.find("id=\"weather_hours\""), std::string::npos);
   EXPECT_NE(svg.find("id=\"weather_hours_scale_7\""), std::string::npos);
+}
+
+// A zone's legend entry keeps its whole label, however long or wherever its bytes end.
+TEST(WeatherOverlayTest, ZoneLegendEntriesKeepLongLabels) {
+  Humigraph chart = Humigraph::create();
+  chart.plot();
+  std::string label;
+  for (int i = 0; i < 60; ++i) label += "Zone été ";  // 9 bytes each, 540 in all
+  add_zone_hours_to_legend(chart, {{label, 1234, 12.345}});
+  std::vector<std::string> entries;
+  for (const auto& [id, item] : chart.artists().annotations) {
+    if (id.starts_with("weather_zone")) entries.push_back(artist_of(item.get())->legend_label());
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{label + ": 1234 h (12.3 %)"});
 }
 
 }  // namespace
